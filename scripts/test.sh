@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Every test: native, sanitizers, both Windows builds, the export check and the tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+for preset in native asan win64 win32; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in native asan win32; do
+  echo "=== $preset: tests"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+echo "=== win64: tests under Wine"
+# One display for every Wine process of the run.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 || status=1
+exit $status

@@ -1,0 +1,41 @@
+#pragma once
+
+// Files seam. Every path is ANSI text (Shift_JIS).
+//   Windows: paths widened with code page 932; FindFirstFileW, CreateFileW with
+//            FILE_SHARE_READ, and MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+//            MOVEFILE_WRITE_THROUGH) over a flushed temporary file.
+//   POSIX:   paths converted to UTF-8 (bytes that are not valid Shift_JIS are
+//            kept as they are) and names converted back; opendir/readdir with
+//            the pattern matched here, and rename(2) over an fsync'ed
+//            temporary file.
+
+#include <string>
+#include <vector>
+
+namespace pw::files {
+
+// The platform's path delimiter: '\\' on Windows, '/' elsewhere.
+extern const char kPathDelimiter;
+
+// The path with the delimiter appended when its last character (not its last
+// byte: a Shift_JIS trail byte may be 0x5C) is not already one.
+std::string IncludeTrailingDelimiter(const std::string& path);
+
+// The entries that match `prefix` followed by "*.txt": the folder is the part
+// of prefix up to its last delimiter, the names begin with the rest of it and
+// end in ".txt", letter case ignored. Every kind of entry is listed (hidden,
+// system, folders). Names only, in the order the file system lists them. A
+// folder that does not exist gives no entries.
+std::vector<std::string> ListTxtEntries(const std::string& prefix);
+
+// The whole file, opened while others may read but not write it.
+// Throws pw::Error with a readable text when it cannot be opened or read.
+std::string ReadWholeFile(const std::string& path);
+
+bool Exists(const std::string& path);
+
+// Writes a temporary file in the same folder, flushes it, then renames it over
+// `path`. On failure the previous file is left as it was and pw::Error is thrown.
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace pw::files

@@ -1,0 +1,43 @@
+#pragma once
+
+// Prompts seam.
+//   Windows: our own modal dialog (MessageBox cannot rename its buttons nor
+//            make Escape answer No), centred on the screen, modal over the
+//            thread's windows, the No button focused.
+//   POSIX:   the title, the text and the captions on standard error in UTF-8,
+//            one answer line from standard input; "y" or "yes" in any case is
+//            Yes, anything else or the end of input is No.
+
+#include <functional>
+#include <string>
+
+namespace pw {
+
+// Texts are ANSI (Shift_JIS).
+struct PromptRequest {
+  std::string title;       // "警告" or "確認"
+  std::string text;
+  std::string yesCaption;
+  std::string noCaption;
+  bool question = false;   // question-mark icon instead of the warning icon
+};
+
+// True only when the user pressed Yes.
+using Prompt = std::function<bool(const PromptRequest&)>;
+
+bool ShowPrompt(const PromptRequest& request);
+
+// The standard captions and titles, in Shift_JIS.
+std::string StandardYesCaption();   // "はい(&Y)"
+std::string StandardNoCaption();    // "いいえ(&N)"
+std::string WarningTitle();         // "警告"
+std::string ConfirmTitle();         // "確認"
+
+// A warning prompt with the given captions.
+bool ShowWarning(const Prompt& prompt, const std::string& text,
+                 const std::string& yesCaption, const std::string& noCaption);
+
+// An error message box with one OK button, for errors reported to the user.
+void ShowErrorBox(const std::string& text);
+
+}  // namespace pw

@@ -1,0 +1,103 @@
+#pragma once
+
+// XML seam: one small document model with the operations the plug-in uses.
+//   Windows: MSXML through COM (ProgID "Microsoft.XMLDOM"), created on the
+//            calling thread as the host has set it up; DTDs prohibited.
+//   POSIX:   libxml2, network and DTD loading off, any DTD refused.
+// The file bytes are ours on both: Load reads and decodes the file (BOM, else
+// the declared encoding: Shift_JIS and its aliases, UTF-8, UTF-16; no
+// declaration means UTF-8) and hands Unicode text to the parser; Save
+// serialises the tree itself, writes the Shift_JIS declaration, encodes to
+// Shift_JIS and replaces the file atomically. So both backends write the same
+// bytes, and a failed write leaves the previous file whole.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pw::xml {
+
+enum class NodeKind { Element, Text, Attribute, ProcessingInstruction, Other };
+
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+class Node {
+ public:
+  virtual ~Node() = default;
+
+  virtual NodeKind Kind() const = 0;
+  // Tag name of an element, target of a processing instruction, attribute name.
+  virtual std::u16string Name() const = 0;
+  // A text node's characters; an element's text is the concatenated text of
+  // its descendants; an attribute's value; a processing instruction's data.
+  virtual std::u16string Text() const = 0;
+
+  // The first child node of whatever kind, or null.
+  virtual NodePtr FirstChild() const = 0;
+  // Every child node, in order (serialisation walks these).
+  virtual std::vector<NodePtr> Children() const = 0;
+  // The child elements with this name, in document order.
+  virtual std::vector<NodePtr> ChildElements(std::u16string_view name) const = 0;
+  // Attribute nodes of an element, in order.
+  virtual std::vector<NodePtr> Attributes() const = 0;
+  // An attribute's value, or nothing when the element has no such attribute.
+  virtual std::optional<std::u16string> Attribute(std::u16string_view name) const = 0;
+
+  virtual void AppendChild(const NodePtr& child) = 0;
+  // Attaches an attribute node made by Document::CreateAttribute.
+  virtual void SetAttributeNode(const NodePtr& attribute) = 0;
+  // Element: replaces its content with one text node (none for an empty text).
+  // Attribute: sets its value.
+  virtual void SetText(std::u16string_view text) = 0;
+};
+
+class Document {
+ public:
+  virtual ~Document() = default;
+
+  // A new, empty document of the platform's backend. Throws pw::Error with the
+  // reason when the XML engine cannot be created.
+  static std::unique_ptr<Document> Create();
+
+  // Loads the file at an ANSI path: reads and decodes it, then parses.
+  // False when the file is missing, unreadable, not well-formed, in an unknown
+  // encoding, or carries a DTD; nothing but the file itself is ever read.
+  bool Load(const std::string& path);
+  // Parses decoded text (no XML declaration) into this document, replacing
+  // what it held. Same refusals as Load.
+  virtual bool Parse(std::u16string_view text) = 0;
+
+  virtual NodePtr DocumentElement() const = 0;
+  // Every element with this tag name anywhere in the document, in document order.
+  virtual std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const = 0;
+  // Top-level nodes (the declaration, the root element).
+  virtual std::vector<NodePtr> Children() const = 0;
+
+  virtual NodePtr CreateElement(std::u16string_view name) = 0;
+  virtual NodePtr CreateTextNode(std::u16string_view text) = 0;
+  virtual NodePtr CreateAttribute(std::u16string_view name) = 0;
+  virtual NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) = 0;
+  virtual void AppendChild(const NodePtr& child) = 0;
+  virtual void SetPreserveWhiteSpace(bool preserve) = 0;
+
+  // Saves to an ANSI path: `<?xml version="1.0" encoding="Shift_JIS"?>` then
+  // the document's nodes other than its declaration, without added white
+  // space, encoded in Shift_JIS, replacing the file atomically. Throws
+  // pw::Error with a readable text when it cannot; the old file is then intact.
+  void Save(const std::string& path) const;
+};
+
+// Serialises the document (without its declaration) as Save would, before
+// encoding: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
+// LF and TAB. Exposed for tests.
+std::u16string Serialize(const Document& document);
+
+// Decodes the bytes of an XML file into Unicode text without its XML
+// declaration, or nothing when the encoding is unknown or the bytes are not
+// valid in it. Exposed for tests.
+std::optional<std::u16string> DecodeXmlFile(std::string_view bytes);
+
+}  // namespace pw::xml

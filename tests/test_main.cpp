@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <objbase.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The host sets up COM on its user-interface thread; the tests stand in for it.
+  OleInitialize(nullptr);
+#endif
+  ::testing::InitGoogleTest(&argc, argv);
+  int rc = RUN_ALL_TESTS();
+#ifdef _WIN32
+  OleUninitialize();
+#endif
+  return rc;
+}
