@@ -192,11 +192,8 @@ void MsxmlNode::AppendChild(const NodePtr& child) {
 
 void MsxmlNode::SetAttributeNode(const NodePtr& attribute) {
   com::Ptr<IXMLDOMElement> element = node_.As<IXMLDOMElement>(IID_IXMLDOMElement);
-  NodeRef source;
-  IXMLDOMNode* raw = Unwrap(attribute);
-  raw->AddRef();
-  source = NodeRef::Attach(raw);
-  com::Ptr<IXMLDOMAttribute> attr = source.As<IXMLDOMAttribute>(IID_IXMLDOMAttribute);
+  com::Ptr<IXMLDOMAttribute> attr;
+  Unwrap(attribute)->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attr.Put()));
   if (!element || !attr) throw Error(Utf8ToAnsi("XML の操作に失敗しました (setAttributeNode)"));
   com::Ptr<IXMLDOMAttribute> replaced;
   Check(element->setAttributeNode(attr.Get(), replaced.Put()), "setAttributeNode");
