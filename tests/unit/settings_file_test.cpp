@@ -48,8 +48,6 @@ std::vector<std::string> SortedDump(const SettingsTree& tree) {
   return lines;
 }
 
-std::u16string U(const std::string& utf8) { return Utf8ToUtf16(utf8); }
-
 std::vector<std::u16string> ChildTexts(const xml::Node& element, std::u16string_view name) {
   std::vector<std::u16string> texts;
   for (const xml::NodePtr& child : element.ChildElements(name)) texts.push_back(child->Text());
