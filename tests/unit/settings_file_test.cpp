@@ -231,37 +231,36 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
   checker->LoadSettings(lists);
   checker->SaveSettings(lists);
 
-  const xml::NodePtr root = SavedRoot();
-  ASSERT_TRUE(root);
-  const std::vector<xml::NodePtr> groups = root->ChildElements(u"config_group_of_sign");
-  ASSERT_EQ(groups.size(), 1u);
-  const std::vector<xml::NodePtr> signs = groups[0]->ChildElements(u"sign");
-  ASSERT_EQ(signs.size(), 5u);
-  EXPECT_EQ(signs[0]->Attribute(u"name"), u"Fine");
-  EXPECT_EQ(signs[0]->FirstChild()->Text(), u"fine\r\n");
-  EXPECT_EQ(signs[1]->Attribute(u"name"), u"Broken");
-  EXPECT_EQ(signs[1]->Attribute(u"kind"), u"old");
-  EXPECT_EQ(signs[1]->FirstChild()->Text(), u"broken text\r\n");
-  EXPECT_EQ(ChildTexts(*signs[1], u"domain"), std::vector<std::u16string>{u"b.example"});
-  EXPECT_EQ(signs[2]->Attribute(u"name"), u"fine");
-  EXPECT_EQ(ChildTexts(*signs[2], u"domain"), std::vector<std::u16string>{u"case.example"});
-  EXPECT_EQ(signs[3]->Attribute(u"name"), std::nullopt);
-  EXPECT_EQ(ChildTexts(*signs[3], u"domain"), std::vector<std::u16string>{u"nameless.example"});
-  EXPECT_EQ(signs[4]->Attribute(u"name"), u"Gone");
-  EXPECT_EQ(ChildTexts(*signs[4], u"domain"), (std::vector<std::u16string>{u"g1.example", u"g2.example"}));
+  EXPECT_NE(ReadBytes(SettingsPath())
+                .find("<config_group_of_sign>"
+                      "<sign name=\"Fine\">fine&#13;\n<domain>f.example</domain></sign>"
+                      "<sign name=\"Broken\" kind=\"old\">broken text&#13;\n<domain>b.example</domain></sign>"
+                      "<sign name=\"fine\"><domain>case.example</domain></sign>"
+                      "<sign><domain>nameless.example</domain></sign>"
+                      "<sign name=\"Gone\"><domain>g1.example</domain><domain>g2.example</domain></sign>"
+                      "</config_group_of_sign>"),
+            std::string::npos)
+      << ReadBytes(SettingsPath());
 }
 
 TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
-  std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
-  checker->LoadSettings(lists);
-  lists.trvAttachFile.AddRoot("k", kImageAttachKeyword);
-  try {
-    checker->SaveSettings(lists);
-    ADD_FAILURE() << "the save succeeded";
-  } catch (const Error& e) {
-    EXPECT_STRNE(e.what(), "");
+  const std::filesystem::path target = temp.Path() / "Postwarden.xml";
+  for (const bool folderAtLoad : {true, false}) {
+    SCOPED_TRACE(folderAtLoad ? "folder there when loading" : "folder made after loading");
+    std::filesystem::remove(target);
+    if (folderAtLoad) std::filesystem::create_directory(target);
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+    std::filesystem::create_directory(target);
+    showing.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+    try {
+      checker->SaveSettings(showing);
+      ADD_FAILURE() << "the save succeeded";
+    } catch (const Error& e) {
+      EXPECT_STRNE(e.what(), "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(target));
   }
-  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "Postwarden.xml"));
 }
 
 TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
