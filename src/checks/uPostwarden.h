@@ -13,6 +13,8 @@ namespace pw {
 
 class SettingsLists;
 class TSign;
+struct SettingsLoadResult;
+struct SettingsSaveResult;
 
 // One message source divided into header part, body and attachment part.
 class TDivideSource {
@@ -67,6 +69,12 @@ class TCheckSign {
   const std::string& MailBox() const { return mailBox_; }
   const TDivideSource* Message() const { return message_.get(); }
   const RecipientDomainList& RecipientDomains() const { return recipientDomains_; }
+
+  // The settings side (src/settings/SettingsFile.h), on the lists of one
+  // showing of the settings dialog.
+  SettingsLoadResult LoadSettings(SettingsLists& lists) const;
+  SettingsSaveResult SaveSettings(SettingsLists& lists) const;
+  SettingsLoadResult LoadSignatureFiles(SettingsLists& lists) const;
 
   void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
   const Prompt& GetPrompt() const { return prompt_; }

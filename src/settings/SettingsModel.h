@@ -1,0 +1,130 @@
+#pragma once
+
+// The settings lists as the settings dialog shows them: three trees of ANSI
+// texts. The dialog's tree views only mirror this model, so node identity
+// must survive edits: nodes are never moved in memory and carry an id that
+// is never reused within their tree.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/Sign.h"
+
+namespace pw {
+
+// The image index of a node is also its kind.
+enum NodeImage : int {
+  kImageAttachKeyword = 0,
+  kImageFeelingKeyword = 1,
+  kImageSignature = 2,
+  kImageDomain = 3,
+  kImageMessage = 4,
+};
+
+using NodeId = std::uint64_t;
+
+class TreeNode {
+ public:
+  TreeNode(const TreeNode&) = delete;
+  TreeNode& operator=(const TreeNode&) = delete;
+
+  NodeId Id() const { return id_; }
+  const std::string& Text() const { return text_; }
+  int ImageIndex() const { return image_; }
+  // The signature a signature node carries; null for every other node.
+  const TSign* Sign() const { return sign_.get(); }
+
+  TreeNode* Parent() const { return parent_; }
+  bool IsRoot() const { return parent_ == nullptr; }
+  std::size_t ChildCount() const { return children_.size(); }
+  TreeNode* Child(std::size_t index) const { return children_.at(index).get(); }
+
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool expanded) { expanded_ = expanded; }
+
+ private:
+  friend class SettingsTree;
+  TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std::unique_ptr<TSign> sign);
+
+  NodeId id_;
+  TreeNode* parent_;
+  std::string text_;
+  int image_;
+  std::unique_ptr<TSign> sign_;
+  bool expanded_ = false;
+  std::vector<std::unique_ptr<TreeNode>> children_;
+};
+
+class SettingsTree {
+ public:
+  SettingsTree() = default;
+  SettingsTree(const SettingsTree&) = delete;
+  SettingsTree& operator=(const SettingsTree&) = delete;
+
+  TreeNode* AddRoot(std::string text, int image, std::unique_ptr<TSign> sign = nullptr);
+  // `parent` must belong to this tree.
+  TreeNode* AddChild(TreeNode& parent, std::string text, int image);
+  // Removes the node with all its descendants; a selection inside them is
+  // dropped. A node of another tree, or null, is ignored.
+  void Delete(TreeNode* node);
+  void Clear();
+
+  std::size_t RootCount() const { return roots_.size(); }
+  TreeNode* Root(std::size_t index) const { return roots_.at(index).get(); }
+  bool Empty() const { return roots_.empty(); }
+  // Every node, each followed by its descendants, roots in order.
+  std::vector<TreeNode*> AllNodes() const;
+  bool Contains(const TreeNode* node) const;
+  TreeNode* Find(NodeId id) const;
+
+  TreeNode* Selected() const { return selected_; }
+  // Null clears the selection; a node of another tree is ignored.
+  void Select(TreeNode* node);
+
+  // Expands `node` and all its descendants, or the whole tree for null.
+  void ExpandAll(TreeNode* node = nullptr);
+
+ private:
+  std::vector<std::unique_ptr<TreeNode>> roots_;
+  TreeNode* selected_ = nullptr;
+  NodeId nextId_ = 1;
+};
+
+// An element of the settings file kept as it was read, so that it can be
+// written back unchanged. A node is either a text or an element.
+struct KeptXmlNode {
+  bool isText = false;
+  std::u16string text;
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  std::vector<KeptXmlNode> children;
+};
+
+// What the last loading learned about the settings file, for the next save.
+struct SettingsFileState {
+  // "sign" elements that no listed signature took: another mailbox's, an
+  // unreadable signature's, one whose file is gone. Saved after the listed ones.
+  std::vector<KeptXmlNode> untakenSigns;
+  // The file exists but its content was not read (not well-formed, unreadable,
+  // or an error while reading): the first save keeps it beside it first.
+  bool keepOldFile = false;
+  bool oldFileKept = false;
+  bool noticeGiven = false;
+};
+
+// The three lists of one showing of the settings dialog. It owns the
+// signatures of that showing, which go with it.
+class SettingsLists {
+ public:
+  SettingsTree trvDomain;            // signatures (image 2) with allowed domains (image 3)
+  SettingsTree trvAttachFile;        // attachment keywords (image 0)
+  SettingsTree trvCustmizedMessage;  // feeling keywords (image 1) with messages (image 4)
+  SettingsFileState file;
+
+  void Clear();
+};
+
+}  // namespace pw

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "checks/uPostwarden.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+#include "settings/SettingsFile.h"
+#include "settings_test_support.h"
+
+namespace pw {
+namespace {
+
+using pw::testing::ReadBytes;
+using pw::testing::TempFolder;
+using pw::testing::WriteBytes;
+
+// One line per root node: its text, then its children's texts in brackets.
+std::vector<std::string> Dump(const SettingsTree& tree) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < tree.RootCount(); ++i) {
+    const TreeNode* root = tree.Root(i);
+    std::string line = root->Text();
+    if (root->ChildCount() > 0) {
+      line += " [";
+      for (std::size_t j = 0; j < root->ChildCount(); ++j) line += (j > 0 ? "," : "") + root->Child(j)->Text();
+      line += "]";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The signature tree follows the file system's listing order, so it is compared sorted.
+std::vector<std::string> SortedDump(const SettingsTree& tree) {
+  std::vector<std::string> lines = Dump(tree);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::u16string> ChildTexts(const xml::Node& element, std::u16string_view name) {
+  std::vector<std::u16string> texts;
+  for (const xml::NodePtr& child : element.ChildElements(name)) texts.push_back(child->Text());
+  return texts;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mailBox = std::string("box") + files::kPathDelimiter;
+    std::filesystem::create_directory(temp.Path() / "box");
+    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+  }
+
+  std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
+
+  void AddSignature(const std::string& fileName, const std::string& content) {
+    WriteBytes(temp.Ansi() + mailBox + fileName, content);
+  }
+
+  // The root element of the saved file.
+  xml::NodePtr SavedRoot() {
+    saved = xml::Document::Create();
+    saved->SetPreserveWhiteSpace(true);
+    EXPECT_TRUE(saved->Load(SettingsPath()));
+    return saved->DocumentElement();
+  }
+
+  TempFolder temp;
+  std::string mailBox;
+  std::unique_ptr<TCheckSign> checker;
+  SettingsLists lists;
+  std::unique_ptr<xml::Document> saved;
+};
+
+TEST_F(SettingsFileTest, SavingNothingWritesTheDeclarationAndThreeEmptyGroups) {
+  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath()),
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
+            "<config_root><config_group_of_sign/><config_group_of_attachfile/><config_group_of_custmized/>"
+            "</config_root>");
+}
+
+TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  AddSignature("$$$00002Home.txt", "Home\n");
+  AddSignature("$$$00003Blank.txt", "");
+  checker->LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    TreeNode* signature = lists.trvDomain.Root(i);
+    const std::string name = signature->Text();
+    lists.trvDomain.AddChild(*signature, "z." + name + ".example", kImageDomain);
+    lists.trvDomain.AddChild(*signature, "a." + name + ".example", kImageDomain);
+  }
+  const std::string japanese = Utf8ToAnsi(" 添付 ");
+  for (const std::string& keyword : {std::string("a<b&c>"), japanese, std::string()}) {
+    lists.trvAttachFile.AddRoot(keyword, kImageAttachKeyword);
+  }
+  TreeNode* unnamed = lists.trvCustmizedMessage.AddRoot("", kImageFeelingKeyword);
+  lists.trvCustmizedMessage.AddChild(*unnamed, "message of nothing", kImageMessage);
+  TreeNode* proposal = lists.trvCustmizedMessage.AddRoot(Utf8ToAnsi("結婚しよう"), kImageFeelingKeyword);
+  lists.trvCustmizedMessage.AddChild(*proposal, "", kImageMessage);
+  lists.trvCustmizedMessage.AddChild(*proposal, Utf8ToAnsi("本当に愛しているのか？"), kImageMessage);
+  lists.trvCustmizedMessage.AddRoot("x&<y", kImageFeelingKeyword);
+  const std::vector<std::string> domains = SortedDump(lists.trvDomain);
+  const std::vector<std::string> attach = Dump(lists.trvAttachFile);
+  const std::vector<std::string> feeling = Dump(lists.trvCustmizedMessage);
+
+  checker->SaveSettings(lists);
+  EXPECT_NE(ReadBytes(SettingsPath()).find("a&lt;b&amp;c"), std::string::npos);
+
+  // Loading again into the same lists must not keep anything of before.
+  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
+  EXPECT_EQ(SortedDump(lists.trvDomain), domains);
+  EXPECT_EQ(Dump(lists.trvAttachFile), attach);
+  EXPECT_EQ(Dump(lists.trvCustmizedMessage), feeling);
+  const std::pair<const SettingsTree*, std::pair<int, int>> images[] = {
+      {&lists.trvDomain, {kImageSignature, kImageDomain}},
+      {&lists.trvAttachFile, {kImageAttachKeyword, -1}},
+      {&lists.trvCustmizedMessage, {kImageFeelingKeyword, kImageMessage}},
+  };
+  for (const auto& [tree, image] : images) {
+    for (const TreeNode* node : tree->AllNodes()) {
+      EXPECT_EQ(node->ImageIndex(), node->IsRoot() ? image.first : image.second) << node->Text();
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, ASignatureTextIsStoredWholeBeforeItsDomains) {
+  AddSignature("$$$00001Taro.txt", "  Taro Yamada\n  Example Corp.\n");
+  AddSignature("$$$00002Blank.txt", "");
+  checker->LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  }
+  checker->SaveSettings(lists);
+
+  const xml::NodePtr root = SavedRoot();
+  ASSERT_TRUE(root);
+  const std::vector<xml::NodePtr> groups = root->ChildElements(u"config_group_of_sign");
+  ASSERT_EQ(groups.size(), 1u);
+  for (const xml::NodePtr& sign : groups[0]->ChildElements(u"sign")) {
+    const xml::NodePtr first = sign->FirstChild();
+    ASSERT_TRUE(first);
+    if (sign->Attribute(u"name") == u"Taro") {
+      ASSERT_EQ(first->Kind(), xml::NodeKind::Text);
+      EXPECT_EQ(first->Text(), u"  Taro Yamada\r\n  Example Corp.\r\n");
+    } else {
+      EXPECT_EQ(sign->Attribute(u"name"), u"Blank");
+      EXPECT_EQ(first->Kind(), xml::NodeKind::Element);
+      EXPECT_EQ(first->Name(), u"domain");
+    }
+    EXPECT_EQ(ChildTexts(*sign, u"domain"), std::vector<std::u16string>{u"a.example"});
+  }
+}
+
+TEST_F(SettingsFileTest, RepeatedGroupsAreReadInOrderAndSavedAsOne) {
+  WriteBytes(SettingsPath(),
+             "<settings>"
+             "<config_group_of_attachfile><keyword_of_attachfile>k1</keyword_of_attachfile>"
+             "<keyword_of_attachfile>k2</keyword_of_attachfile></config_group_of_attachfile>"
+             "<config_group_of_custmized><keyword_of_custmized>f1<message_of_custmized>m1</message_of_custmized>"
+             "</keyword_of_custmized></config_group_of_custmized>"
+             "<config_group_of_attachfile><keyword_of_attachfile>k3</keyword_of_attachfile>"
+             "</config_group_of_attachfile>"
+             "<config_group_of_custmized><keyword_of_custmized><message_of_custmized>m2</message_of_custmized>"
+             "</keyword_of_custmized></config_group_of_custmized>"
+             "</settings>");
+  checker->LoadSettings(lists);
+  EXPECT_EQ(Dump(lists.trvAttachFile), (std::vector<std::string>{"k1", "k2", "k3"}));
+  EXPECT_EQ(Dump(lists.trvCustmizedMessage), (std::vector<std::string>{"f1 [m1]", " [m2]"}));
+
+  checker->SaveSettings(lists);
+  const xml::NodePtr root = SavedRoot();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Name(), u"config_root");
+  const std::vector<xml::NodePtr> attach = root->ChildElements(u"config_group_of_attachfile");
+  ASSERT_EQ(attach.size(), 1u);
+  EXPECT_EQ(ChildTexts(*attach[0], u"keyword_of_attachfile"), (std::vector<std::u16string>{u"k1", u"k2", u"k3"}));
+  EXPECT_EQ(root->ChildElements(u"config_group_of_custmized").size(), 1u);
+}
+
+TEST_F(SettingsFileTest, EverySignatureOfANameGetsTheDomainsOfEverySignOfThatName) {
+  AddSignature("$$$00001Work.txt", "one");
+  AddSignature("$$$00002Work.txt", "two");
+  WriteBytes(SettingsPath(),
+             "<config_root><config_group_of_sign>"
+             "<sign name=\"Work\">one\r\n<domain>a.example</domain></sign>"
+             "<sign name=\"Work\"><domain>b.example</domain></sign>"
+             "</config_group_of_sign><config_group_of_sign>"
+             "<sign name=\"Work\"><domain>c.example</domain></sign>"
+             "</config_group_of_sign></config_root>");
+  checker->LoadSettings(lists);
+  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Work [a.example,b.example,c.example]",
+                                                             "Work [a.example,b.example,c.example]"}));
+}
+
+// Signs that no listed signature takes (another mailbox's, an unreadable
+// signature's, one whose file is gone, a name in other letter case) are
+// carried through a save unchanged, after the listed ones.
+TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
+  AddSignature("$$$00001Fine.txt", "fine");
+  std::filesystem::create_directory(temp.Path() / "box" / "$$$00002Broken.txt");
+  WriteBytes(SettingsPath(),
+             "<config_root><config_group_of_sign>"
+             "<sign name=\"Broken\" kind=\"old\">broken text&#13;\n<domain>b.example</domain></sign>"
+             "<sign name=\"fine\"><domain>case.example</domain></sign>"
+             "<sign name=\"Fine\">old fine text<domain>f.example</domain></sign>"
+             "<sign><domain>nameless.example</domain></sign>"
+             "</config_group_of_sign><config_group_of_sign>"
+             "<sign name=\"Gone\"><domain>g1.example</domain><domain>g2.example</domain></sign>"
+             "</config_group_of_sign></config_root>");
+
+  const SettingsLoadResult loaded = checker->LoadSettings(lists);
+  EXPECT_EQ(loaded.errors.size(), 1u);
+  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Fine [f.example]"}));
+
+  // A second showing of the same file must not carry the untaken signs twice.
+  checker->SaveSettings(lists);
+  checker->LoadSettings(lists);
+  checker->SaveSettings(lists);
+
+  EXPECT_NE(ReadBytes(SettingsPath())
+                .find("<config_group_of_sign>"
+                      "<sign name=\"Fine\">fine&#13;\n<domain>f.example</domain></sign>"
+                      "<sign name=\"Broken\" kind=\"old\">broken text&#13;\n<domain>b.example</domain></sign>"
+                      "<sign name=\"fine\"><domain>case.example</domain></sign>"
+                      "<sign><domain>nameless.example</domain></sign>"
+                      "<sign name=\"Gone\"><domain>g1.example</domain><domain>g2.example</domain></sign>"
+                      "</config_group_of_sign>"),
+            std::string::npos)
+      << ReadBytes(SettingsPath());
+}
+
+TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
+  const std::filesystem::path target = temp.Path() / "Postwarden.xml";
+  for (const bool folderAtLoad : {true, false}) {
+    SCOPED_TRACE(folderAtLoad ? "folder there when loading" : "folder made after loading");
+    std::filesystem::remove(target);
+    if (folderAtLoad) std::filesystem::create_directory(target);
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+    std::filesystem::create_directory(target);
+    showing.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+    try {
+      checker->SaveSettings(showing);
+      ADD_FAILURE() << "the save succeeded";
+    } catch (const Error& e) {
+      EXPECT_STRNE(e.what(), "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+  }
+}
+
+TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's read-only attribute does not refuse writing on Windows";
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  const std::string old = "<config_root/>";
+  WriteBytes(SettingsPath(), old);
+  checker->LoadSettings(lists);
+  lists.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+  std::filesystem::permissions(temp.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  EXPECT_THROW(checker->SaveSettings(lists), Error);
+  EXPECT_EQ(ReadBytes(SettingsPath()), old);
+#endif
+}
+
+TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) {
+  const std::string old = "<config_root><config_group_of_attachfile>";
+  WriteBytes(SettingsPath(), old);
+  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
+  lists.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+
+  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
+  // The second save of the same showing replaces a good file; the kept one stays.
+  EXPECT_TRUE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
+
+  SettingsLists again;
+  checker->LoadSettings(again);
+  EXPECT_EQ(Dump(again.trvAttachFile), std::vector<std::string>{"k"});
+  EXPECT_TRUE(checker->SaveSettings(again).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
+}
+
+TEST_F(SettingsFileTest, AnUnparseableFileThatCannotBeKeptIsNotReplaced) {
+  const std::string old = "not xml";
+  WriteBytes(SettingsPath(), old);
+  std::filesystem::create_directory(temp.Path() / "Postwarden.xml.bak");
+  checker->LoadSettings(lists);
+
+  EXPECT_THROW(checker->SaveSettings(lists), Error);
+  EXPECT_EQ(ReadBytes(SettingsPath()), old);
+
+  std::filesystem::remove(temp.Path() / "Postwarden.xml.bak");
+  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "settings/SettingsFile.h"
+#include "settings_test_support.h"
+
+namespace pw {
+namespace {
+
+using pw::testing::TempFolder;
+using pw::testing::WriteBytes;
+
+TEST(SignatureTextTest, EveryLineEndsInCrLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\r\n", "\r\n"},
+      {"one", "one\r\n"},
+      {"one\ntwo\n", "one\r\ntwo\r\n"},
+      {"one\rtwo\r", "one\r\ntwo\r\n"},
+      {"one\r\n\r\ntwo", "one\r\n\r\ntwo\r\n"},
+      {"\n\r", "\r\n\r\n"},
+      {std::string("  one\r\ntw\0o\r\nthree", 19), "  one\r\ntw\r\n"},
+      {std::string("\0rest", 5), ""},
+  };
+  for (const auto& [content, text] : cases) EXPECT_EQ(SignatureText(content), text) << content;
+}
+
+TEST(SignatureDisplayNameTest, DropsTheFirstEightAndTheLastFourBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"$$$.txt", ""},
+      {"$$$00001.txt", ""},
+      {"$$$00001A.txt", "A"},
+      {"$$$00001Work.TXT", "Work"},
+  };
+  for (const auto& [name, display] : cases) EXPECT_EQ(SignatureDisplayName(name), display) << name;
+}
+
+class SignatureCatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mailBox = std::string("box") + files::kPathDelimiter;
+    std::filesystem::create_directory(temp.Path() / "box");
+  }
+
+  std::string FilePath(const std::string& name) const { return temp.Ansi() + mailBox + name; }
+
+  // Display name and text of every signature node, sorted: the file system
+  // decides the listing order.
+  std::vector<std::pair<std::string, std::string>> Signatures() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+      const TreeNode* node = lists.trvDomain.Root(i);
+      EXPECT_EQ(node->ImageIndex(), kImageSignature);
+      EXPECT_NE(node->Sign(), nullptr);
+      out.emplace_back(node->Text(), node->Sign() != nullptr ? node->Sign()->Text() : "");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  TempFolder temp;
+  std::string mailBox;
+  SettingsLists lists;
+};
+
+TEST_F(SignatureCatalogueTest, ListsTheSignatureFilesWithTheirTexts) {
+  // The ninth byte of this name is the trail byte 0x5C of a double-byte character.
+  const std::string trailName = Utf8ToAnsi("$$$abcdソフト.txt");
+  ASSERT_EQ(trailName[8], '\x5C');
+  WriteBytes(FilePath("$$$.txt"), "empty name");
+  WriteBytes(FilePath("$$$00001Work.txt"), "Work 1\n");
+  WriteBytes(FilePath("$$$00002Work.txt"), std::string("Work 2\0junk\r\n", 13));
+  WriteBytes(FilePath("$$$00003Home.TXT"), "");
+  WriteBytes(FilePath(trailName), "\r\n");
+  WriteBytes(FilePath("sign.txt"), "not a signature");
+  WriteBytes(FilePath("$$ x.txt"), "not a signature");
+  WriteBytes(FilePath("$$$00004Other.doc"), "not a signature");
+
+  const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), mailBox, lists);
+
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{
+                              {"", "empty name\r\n"},
+                              {"Home", ""},
+                              {"Work", "Work 1\r\n"},
+                              {"Work", "Work 2\r\n"},
+                              {trailName.substr(8, trailName.size() - 12), "\r\n"},
+                          }));
+  EXPECT_EQ(lists.trvDomain.Selected(), lists.trvDomain.Root(0));
+}
+
+TEST_F(SignatureCatalogueTest, AnUnreadableSignatureIsReportedAndLeftOut) {
+  std::filesystem::create_directory(temp.Path() / "box" / "$$$00001Broken.txt");
+  WriteBytes(FilePath("$$$00002Fine.txt"), "fine");
+
+  const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), mailBox, lists);
+
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_FALSE(result.errors[0].empty());
+  EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{{"Fine", "fine\r\n"}}));
+  EXPECT_EQ(lists.trvDomain.Selected(), lists.trvDomain.Root(0));
+}
+
+TEST_F(SignatureCatalogueTest, AMissingMailboxGivesNoSignatures) {
+  const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), std::string("gone") + files::kPathDelimiter, lists);
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_TRUE(lists.trvDomain.Empty());
+  EXPECT_EQ(lists.trvDomain.Selected(), nullptr);
+}
+
+}  // namespace
+}  // namespace pw
