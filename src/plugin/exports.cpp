@@ -1,5 +1,6 @@
-// The plug-in's exported callbacks. Placeholder bodies until the entry points land.
-#include <cstdint>
+// The plug-in's exported callbacks. Each argument is one machine word and each
+// result a 32-bit signed integer; nothing thrown inside ever reaches the host.
+#include "plugin/Plugin.h"
 
 #ifdef _WIN32
 #define PW_EXPORT extern "C" __declspec(dllexport)
@@ -9,18 +10,28 @@
 #define PW_CALL
 #endif
 
-PW_EXPORT int PW_CALL BKC_OnStart() { return 0; }
-PW_EXPORT int PW_CALL BKC_OnExit() { return 0; }
+PW_EXPORT int PW_CALL BKC_OnStart() { return pw::OnStart(); }
+PW_EXPORT int PW_CALL BKC_OnExit() { return pw::OnExit(); }
 PW_EXPORT int PW_CALL BKC_OnMenuInit(void*, void*, int) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnOpenFolder(const char*) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnOpenMail(const char*) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnEveryMinute() { return 0; }
 PW_EXPORT int PW_CALL BKC_OnOpenCompose(void*, int) { return 0; }
-PW_EXPORT int PW_CALL BKC_OnOutgoing(void*, int) { return 0; }
+
+PW_EXPORT int PW_CALL BKC_OnOutgoing(void* window, int mode) {
+  // Without a checker (before BKC_OnStart, after BKC_OnExit, or when the
+  // binding failed) there is nothing to check against: the message goes.
+  try {
+    return pw::Checker ? pw::OnOutgoing(window, mode) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 PW_EXPORT int PW_CALL BKC_OnKeyDispatch(void*, int, int) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnRetrieve(const char*, const char*) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnSend(const char*) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnFinishRetrieve(int) { return 0; }
-PW_EXPORT int PW_CALL BKC_OnPlugInSetup(void*) { return -1; }
-PW_EXPORT int PW_CALL BKC_OnPlugInInfo(void*) { return 0; }
+PW_EXPORT int PW_CALL BKC_OnPlugInSetup(void* window) { return pw::OnPlugInSetup(window); }
+PW_EXPORT int PW_CALL BKC_OnPlugInInfo(void* info) { return pw::OnPlugInInfo(info); }
 PW_EXPORT int PW_CALL BKC_OnDragDrop(const char*, const char*, int) { return 0; }
