@@ -1,0 +1,69 @@
+#include "Commands.h"
+
+#include <cstring>
+
+namespace pwhost {
+
+namespace {
+
+template <typename Function>
+bool ResolveOne(const PluginLibrary& library, const char* name, Function& function, std::string& missing) {
+  function = reinterpret_cast<Function>(library.Find(name));
+  if (function == nullptr && missing.empty()) missing = name;
+  return function != nullptr;
+}
+
+// The information block as the host lays it out: three fields of 80 bytes
+// and the description's, which the host sizes.
+constexpr size_t kInfoFieldSize = 80;
+constexpr size_t kInfoDescriptionSize = 256;
+
+std::string Field(const char* block, size_t offset, size_t size) {
+  return std::string(block + offset, strnlen(block + offset, size));
+}
+
+}  // namespace
+
+bool PluginCallbacks::Resolve(const PluginLibrary& library, std::string& missing) {
+  missing.clear();
+  bool ok = true;
+  ok &= ResolveOne(library, "BKC_OnStart", OnStart, missing);
+  ok &= ResolveOne(library, "BKC_OnExit", OnExit, missing);
+  ok &= ResolveOne(library, "BKC_OnMenuInit", OnMenuInit, missing);
+  ok &= ResolveOne(library, "BKC_OnOpenFolder", OnOpenFolder, missing);
+  ok &= ResolveOne(library, "BKC_OnOpenMail", OnOpenMail, missing);
+  ok &= ResolveOne(library, "BKC_OnEveryMinute", OnEveryMinute, missing);
+  ok &= ResolveOne(library, "BKC_OnOpenCompose", OnOpenCompose, missing);
+  ok &= ResolveOne(library, "BKC_OnOutgoing", OnOutgoing, missing);
+  ok &= ResolveOne(library, "BKC_OnKeyDispatch", OnKeyDispatch, missing);
+  ok &= ResolveOne(library, "BKC_OnRetrieve", OnRetrieve, missing);
+  ok &= ResolveOne(library, "BKC_OnSend", OnSend, missing);
+  ok &= ResolveOne(library, "BKC_OnFinishRetrieve", OnFinishRetrieve, missing);
+  ok &= ResolveOne(library, "BKC_OnPlugInSetup", OnPlugInSetup, missing);
+  ok &= ResolveOne(library, "BKC_OnPlugInInfo", OnPlugInInfo, missing);
+  ok &= ResolveOne(library, "BKC_OnDragDrop", OnDragDrop, missing);
+  return ok;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"info", "info                 print the plug-in's name, vendor, version and description", &RunInfo},
+  };
+  return commands;
+}
+
+int RunInfo(Session& session) {
+  if (!session.args.empty()) {
+    WriteErr("postwarden-host: info takes no arguments\n");
+    return kExitUsage;
+  }
+  char block[3 * kInfoFieldSize + kInfoDescriptionSize] = {};
+  session.plugin.OnPlugInInfo(block);
+  WriteOut(ShiftJisToUtf8(Field(block, 0, kInfoFieldSize)) + "\n");
+  WriteOut(ShiftJisToUtf8(Field(block, kInfoFieldSize, kInfoFieldSize)) + "\n");
+  WriteOut(ShiftJisToUtf8(Field(block, 2 * kInfoFieldSize, kInfoFieldSize)) + "\n");
+  WriteOut(ShiftJisToUtf8(Field(block, 3 * kInfoFieldSize, kInfoDescriptionSize)) + "\n");
+  return kExitOk;
+}
+
+}  // namespace pwhost

@@ -1,0 +1,151 @@
+// The host's services, exported from the executable under their plain names
+// so that the plug-in finds them in the main module as it would in the host.
+
+#include <algorithm>
+#include <cstring>
+
+#include "HostState.h"
+#include "Platform.h"
+
+#ifdef _WIN32
+#define HOST_EXPORT extern "C" __declspec(dllexport)
+#define HOST_CALL __stdcall
+#else
+#define HOST_EXPORT extern "C" __attribute__((visibility("default")))
+#define HOST_CALL
+#endif
+
+namespace pwhost {
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+ComposeWindow* FindWindow(void* handle) {
+  for (auto& window : State().windows) {
+    if (window.get() == handle) return window.get();
+  }
+  return nullptr;
+}
+
+ComposeWindow& OpenWindow() {
+  State().windows.push_back(std::make_unique<ComposeWindow>());
+  return *State().windows.back();
+}
+
+namespace {
+
+bool SameHeaderName(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+    if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+}  // namespace pwhost
+
+using pwhost::State;
+
+HOST_EXPORT const char* HOST_CALL BKA_GetVersion() { return State().version.c_str(); }
+HOST_EXPORT const char* HOST_CALL BKA_GetDataFolder() { return State().dataFolder.c_str(); }
+HOST_EXPORT const char* HOST_CALL BKA_GetCurrentMailBox() { return State().mailBox.c_str(); }
+
+// Writes the header's value, cut to the buffer and always terminated; an
+// absent header or an unknown window gives an empty text.
+HOST_EXPORT int HOST_CALL BKA_CompGetSpecifiedHeader(void* window, const char* header, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = '\0';
+  const pwhost::ComposeWindow* compose = pwhost::FindWindow(window);
+  if (compose == nullptr || header == nullptr) return 0;
+  for (const auto& [name, value] : compose->headers) {
+    if (!pwhost::SameHeaderName(name, header)) continue;
+    const size_t n = std::min(value.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+  }
+  return 0;
+}
+
+HOST_EXPORT const char* HOST_CALL BKA_CompGetSource(void* window) {
+  const pwhost::ComposeWindow* compose = pwhost::FindWindow(window);
+  return compose ? compose->source.c_str() : "";
+}
+
+// Only the decoding direction (flag 0) is offered; any other flag gives the
+// text back as it came.
+HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int direction) {
+  if (text == nullptr) return nullptr;
+  try {
+    State().lastConversion = direction == 0 ? pwhost::Iso2022JpToShiftJis(text) : std::string(text);
+  } catch (...) {
+    State().lastConversion = text;
+  }
+  return State().lastConversion.c_str();
+}
+
+// The plug-in never calls the host's other services: they only need to be
+// there, so each does the least a host would, changes nothing and answers 0.
+#define HOST_IDLE(name) \
+  HOST_EXPORT int HOST_CALL name() { return 0; }
+
+HOST_IDLE(BKA_Command)
+HOST_IDLE(BKA_GetWindowHandles)
+HOST_IDLE(BKA_RegisterCommand)
+HOST_IDLE(BKA_RegisterUICallback)
+HOST_IDLE(BKA_GetTempFolder)
+HOST_IDLE(BKA_GetTempFileName)
+HOST_IDLE(BKA_SetCurrentMailBox)
+HOST_IDLE(BKA_GetCurrentFolder)
+HOST_IDLE(BKA_SetCurrentFolder)
+HOST_IDLE(BKA_GetFolderDisplayName)
+HOST_IDLE(BKA_SetMessageText)
+HOST_IDLE(BKA_GetCurrentMail)
+HOST_IDLE(BKA_SetCurrentMail)
+HOST_IDLE(BKA_GetNextMail)
+HOST_IDLE(BKA_SetSel)
+HOST_IDLE(BKA_AppendMessage)
+HOST_IDLE(BKA_MoveSelectedMessages)
+HOST_IDLE(BKA_GetStatus)
+#ifndef POSTWARDEN_HOST_NO_SETSTATUS
+HOST_IDLE(BKA_SetStatus)
+#endif
+HOST_IDLE(BKA_ComposeMail)
+HOST_IDLE(BKA_GetCharSet)
+HOST_IDLE(BKA_GetSource)
+HOST_IDLE(BKA_SetSource)
+HOST_IDLE(BKA_GetHeader)
+HOST_IDLE(BKA_GetText)
+HOST_IDLE(BKA_SetText)
+HOST_IDLE(BKA_GetSpecifiedHeader)
+HOST_IDLE(BKA_SetSpecifiedHeader)
+HOST_IDLE(BKA_CompGetCharSet)
+HOST_IDLE(BKA_CompSetSource)
+HOST_IDLE(BKA_CompGetHeader)
+HOST_IDLE(BKA_CompSetSpecifiedHeader)
+HOST_IDLE(BKA_CompGetText)
+HOST_IDLE(BKA_CompSetText)
+HOST_IDLE(BKA_CompAttachFile)
+HOST_IDLE(BKA_Alloc)
+HOST_IDLE(BKA_ReAlloc)
+HOST_IDLE(BKA_Free)
+HOST_IDLE(BKA_ISO_2022_KR)
+HOST_IDLE(BKA_HZ_GB2312)
+HOST_IDLE(BKA_ISO_8859_2)
+HOST_IDLE(BKA_EUC_JP)
+HOST_IDLE(BKA_UTF_7)
+HOST_IDLE(BKA_UTF_8)
+HOST_IDLE(BKA_B64Convert)
+HOST_IDLE(BKA_QPConvert)
+HOST_IDLE(BKA_MIMEHeader)
+HOST_IDLE(BKA_SerializeRcpts)
+HOST_IDLE(BKA_Connect)

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the stand-in host needs of the operating system. Texts inside the host
+// are UTF-8; what it hands to the plug-in is Shift_JIS, like the real host.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pwhost {
+
+// The command line in UTF-8, without the program name.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Prepares standard output for UTF-8 bytes, written as they are.
+void PrepareConsole();
+void WriteOut(std::string_view utf8);
+void WriteErr(std::string_view utf8);
+
+std::string Utf8ToShiftJis(std::string_view utf8);
+std::string ShiftJisToUtf8(std::string_view sjis);
+// Decodes ISO-2022-JP escape sequences into Shift_JIS; bytes the decoder
+// cannot take are carried over unchanged.
+std::string Iso2022JpToShiftJis(std::string_view text);
+
+// '\\' on Windows, '/' elsewhere.
+char PathDelimiter();
+// In UTF-8, each ending with the delimiter.
+std::string CurrentFolder();
+std::string ExecutableFolder();
+
+// The plug-in's file name beside the host.
+const char* DefaultPluginName();
+
+class PluginLibrary {
+ public:
+  // Loads the library as the real host would. Null, with a readable reason in
+  // `error`, when the library cannot be loaded or refuses to be.
+  static std::unique_ptr<PluginLibrary> Load(const std::string& utf8Path, std::string& error);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  void* Find(const char* name) const;
+
+ private:
+  explicit PluginLibrary(void* handle) : handle_(handle) {}
+  void* handle_;
+};
+
+}  // namespace pwhost

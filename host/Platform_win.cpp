@@ -1,0 +1,112 @@
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "Platform.h"
+
+namespace pwhost {
+
+namespace {
+
+std::wstring Widen(UINT codePage, std::string_view text) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(UINT codePage, std::wstring_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = text ? Narrow(CP_UTF8, text) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message + " (error " + std::to_string(code) + ")";
+}
+
+std::string ModuleFolder() {
+  wchar_t buffer[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+  std::wstring path(buffer, n);
+  return Narrow(CP_UTF8, path.substr(0, path.find_last_of(L"\\/") + 1));
+}
+
+}  // namespace
+
+std::vector<std::string> Arguments(int, char**) {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 1; i < count; ++i) out.push_back(Narrow(CP_UTF8, args[i]));
+  LocalFree(args);
+  return out;
+}
+
+void PrepareConsole() {
+  // Tests read the same UTF-8 bytes on every platform, without CR added.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleOutputCP(CP_UTF8);
+}
+
+void WriteOut(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WriteErr(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string Utf8ToShiftJis(std::string_view utf8) { return Narrow(932, Widen(CP_UTF8, utf8)); }
+std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
+std::string Iso2022JpToShiftJis(std::string_view text) { return Narrow(932, Widen(50220, text)); }
+
+char PathDelimiter() { return '\\'; }
+
+std::string CurrentFolder() {
+  wchar_t buffer[MAX_PATH * 4];
+  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(std::size(buffer)), buffer);
+  std::string folder = Narrow(CP_UTF8, std::wstring_view(buffer, n));
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string ExecutableFolder() { return ModuleFolder(); }
+
+const char* DefaultPluginName() { return "Postwarden.dll"; }
+
+std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& utf8Path, std::string& error) {
+  HMODULE handle = LoadLibraryW(Widen(CP_UTF8, utf8Path).c_str());
+  if (handle == nullptr) {
+    DWORD code = GetLastError();
+    error = code == ERROR_DLL_INIT_FAILED ? "the plug-in refused to load (its initialisation failed)"
+                                          : SystemMessage(code);
+    return nullptr;
+  }
+  return std::unique_ptr<PluginLibrary>(new PluginLibrary(handle));
+}
+
+PluginLibrary::~PluginLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+
+void* PluginLibrary::Find(const char* name) const {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+}  // namespace pwhost
