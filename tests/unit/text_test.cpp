@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/text.h"
 
 namespace pw {
 namespace {
+
+// "表" is 0x95 0x5C and "ソ" 0x83 0x5C: their trail byte is the backslash.
+// "ァ" is 0x83 0x40: its trail byte is the at sign.
+const std::string kTrailBytesAnsi = "\x95\x5C\x83\x5C\x83\x40";
+const std::u16string kTrailBytesUtf16 = u"表ソァ";
 
 TEST(TextTest, NextCharNeverStepsPastNul) {
   const char lone[] = "\x82";
@@ -13,9 +20,131 @@ TEST(TextTest, NextCharNeverStepsPastNul) {
   EXPECT_EQ(NextChar(pair), pair + 2);
 }
 
+TEST(TextTest, NextCharTakesTrailBytesThatLookLikeAsciiAsPartOfTheCharacter) {
+  const std::string text = "a" + kTrailBytesAnsi + "\\";
+  const char* p = text.c_str();
+  int count = 0;
+  while (*p != '\0') {
+    EXPECT_NE(*p, '@') << "stepped onto a trail byte at " << (p - text.c_str());
+    p = NextChar(p);
+    ++count;
+  }
+  EXPECT_EQ(count, 5);
+}
+
 TEST(TextTest, Utf8RoundTrip) {
   std::u16string s = u"A\u30DD\U0001F600";
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(s)), s);
+}
+
+TEST(TextTest, ShiftJisRoundTripsThroughUtf16) {
+  const std::string ansi = "Re: " + kTrailBytesAnsi + " \x82\xA0\x8A\xBF\x8E\x9A\r\n~\\";  // あ漢字
+  const std::u16string wide = u"Re: 表ソァ あ漢字\r\n~\\";
+  EXPECT_EQ(AnsiToUtf16(ansi), wide);
+  EXPECT_EQ(Utf16ToAnsi(wide), ansi);
+  EXPECT_EQ(Utf8ToAnsi("表ソァ"), kTrailBytesAnsi);
+  EXPECT_EQ(AnsiToUtf8(kTrailBytesAnsi), "表ソァ");
+
+  // Single bytes outside the usual tables, which code page 932 still maps.
+  const std::string odd = "\x80\xA0\xFD\xFE\xFF";
+  EXPECT_EQ(AnsiToUtf16(odd), u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
+  EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(odd)), odd);
+}
+
+TEST(TextTest, EmbeddedNulsAreKept) {
+  const std::string ansi("a\0\x82\xA0", 4);
+  const std::u16string wide(u"a\0あ", 3);
+  EXPECT_EQ(AnsiToUtf16(ansi), wide);
+  EXPECT_EQ(Utf16ToAnsi(wide), ansi);
+}
+
+TEST(TextTest, EachCharacterCodePage932CannotHoldBecomesOneQuestionMark) {
+  struct Case {
+    std::u16string wide;
+    std::string ansi;
+  };
+  const Case cases[] = {
+      {u"a\U0001F600b", "a?b"},
+      {u"\U0001F600\U0001F600", "??"},
+      {u"\uD55C\uAE00", "??"},                      // Hangul
+      {std::u16string(u"x\xD800y"), "x?y"},          // lone high surrogate
+      {std::u16string(u"x\xDC00"), "x?"},            // lone low surrogate
+      {std::u16string(u"\xD800"), "?"},
+      {u"表\U0001F600ソ", "\x95\x5C?\x83\x5C"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16ToAnsi(c.wide), c.ansi) << Utf16ToUtf8(c.wide);
+  }
+}
+
+TEST(TextTest, MalformedShiftJisNeitherThrowsNorLosesWhatFollows) {
+  // A lone lead byte at the end.
+  std::u16string lone = AnsiToUtf16("ab\x82");
+  ASSERT_GE(lone.size(), 2u);
+  EXPECT_EQ(lone.substr(0, 2), u"ab");
+  EXPECT_LE(lone.size(), 3u);
+
+  // A lead byte followed by a byte that cannot be a trail byte. POSIX keeps
+  // that byte; Windows' converter may take it into the substitute.
+  std::u16string badTrail = AnsiToUtf16("\x81\x0D\x0A" "A");
+  ASSERT_GE(badTrail.size(), 3u);
+  EXPECT_EQ(badTrail.substr(badTrail.size() - 2), u"\nA");
+#ifndef _WIN32
+  EXPECT_EQ(badTrail, u"\uFFFD\r\nA");
+#endif
+
+  // Bytes that are no character at all.
+  std::string junk;
+  for (int b = 0x80; b <= 0xFF; ++b) junk += static_cast<char>(b);
+  junk += "end";
+  std::u16string wide = AnsiToUtf16(junk);
+  EXPECT_EQ(wide.substr(wide.size() - 3), u"end");
+  EXPECT_NO_THROW(Utf16ToAnsi(wide));
+}
+
+TEST(TextTest, LongTextsConvertWhole) {
+  std::u16string wide;
+  for (int i = 0; i < 5000; ++i) wide += u"表\U0001F600a";
+  std::string ansi = Utf16ToAnsi(wide);
+  ASSERT_EQ(ansi.size(), 5000u * 4);
+  EXPECT_EQ(ansi.substr(ansi.size() - 4), "\x95\x5C?a");
+  std::u16string back = AnsiToUtf16(ansi);
+  EXPECT_EQ(back.size(), 5000u * 3);
+}
+
+int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+TEST(TextTest, CompareIgnoringCaseOrdersAsciiTheSameEverywhere) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"example.com", "EXAMPLE.COM", 0},
+      {"Example.Co.Jp", "example.co.jp", 0},
+      {"", "", 0},
+      {"abc", "abd", -1},
+      {"ABC", "abd", -1},
+      {"abd", "ABC", 1},
+      {"a", "ab", -1},
+      {"AB", "a", 1},
+      {"", "a", -1},
+      {"mail1.example", "mail2.example", -1},
+      {"zeta.org", "Alpha.org", 1},
+      {"a.b", "ab", -1},
+      {"9z", "a0", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sign(CompareTextIgnoreCase(c.a, c.b)), c.sign) << '"' << c.a << "\" vs \"" << c.b << '"';
+  }
+}
+
+TEST(TextTest, CompareIgnoringCaseTellsDoubleByteTextsApart) {
+  EXPECT_EQ(CompareTextIgnoreCase(kTrailBytesAnsi, kTrailBytesAnsi), 0);
+  EXPECT_NE(CompareTextIgnoreCase("\x95\x5C", "\x83\x5C"), 0);
+  EXPECT_NE(CompareTextIgnoreCase("\x83\x40", "\x83\x60"), 0);  // ァ, a trail byte '@' vs '`'
+  EXPECT_NE(CompareTextIgnoreCase("\x82\xA0", "\x82\xA0" "a"), 0);
 }
 
 }  // namespace

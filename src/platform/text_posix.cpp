@@ -1,0 +1,151 @@
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace pw {
+
+namespace {
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      throw Error(std::string("iconv: ") + from + " -> " + to + ": " + std::strerror(errno));
+    }
+  }
+  ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much of [in, in + inLeft) as it can, appending to out. Returns
+  // 0 when everything was converted, else the errno that stopped it (EILSEQ or
+  // EINVAL) with `in` and `inLeft` left at the offending bytes.
+  int Convert(const char*& in, size_t& inLeft, std::string& out) {
+    char buffer[4096];
+    while (inLeft > 0) {
+      char* src = const_cast<char*>(in);
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t rc = iconv(handle_, &src, &inLeft, &dst, &dstLeft);
+      int err = rc == static_cast<size_t>(-1) ? errno : 0;
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      in = src;
+      if (err == E2BIG) continue;
+      if (err != 0) {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        return err;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// Single bytes that Windows' code page 932 maps although CP932 tables often
+// leave them out; keeping them lets such bytes survive a round trip.
+char16_t ExtraSingleByte(unsigned char b) {
+  switch (b) {
+    case 0x80: return u'\u0080';
+    case 0xA0: return u'\uF8F0';
+    case 0xFD: return u'\uF8F1';
+    case 0xFE: return u'\uF8F2';
+    case 0xFF: return u'\uF8F3';
+    default: return 0;
+  }
+}
+
+char ExtraSingleChar(char16_t c) {
+  switch (c) {
+    case u'\u0080': return static_cast<char>(0x80);
+    case u'\uF8F0': return static_cast<char>(0xA0);
+    case u'\uF8F1': return static_cast<char>(0xFD);
+    case u'\uF8F2': return static_cast<char>(0xFE);
+    case u'\uF8F3': return static_cast<char>(0xFF);
+    default: return 0;
+  }
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::string ToUtf16LeBytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+void AppendFromUtf16LeBytes(std::u16string& out, const std::string& bytes) {
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+}
+
+}  // namespace
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  Converter converter("UTF-16LE", "CP932");
+  std::u16string out;
+  out.reserve(ansi.size());
+  const char* in = ansi.data();
+  size_t left = ansi.size();
+  std::string chunk;
+  while (left > 0) {
+    chunk.clear();
+    int err = converter.Convert(in, left, chunk);
+    AppendFromUtf16LeBytes(out, chunk);
+    if (err == 0) break;
+    // A byte the table does not know, a lead byte with a bad trail byte or a
+    // lead byte at the very end: one substitute for the byte, then go on
+    // with the next, so a good character behind it is kept.
+    char16_t extra = ExtraSingleByte(static_cast<unsigned char>(*in));
+    out += extra != 0 ? extra : u'\uFFFD';
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  Converter converter("CP932", "UTF-16LE");
+  std::string out;
+  out.reserve(text.size() * 2);
+  const std::string bytes = ToUtf16LeBytes(text);
+  const char* in = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    if (converter.Convert(in, left, out) == 0) break;
+    size_t pos = static_cast<size_t>(in - bytes.data()) / 2;
+    char16_t c = text[pos];
+    char extra = ExtraSingleChar(c);
+    out += extra != 0 ? extra : '?';
+    size_t units = IsHighSurrogate(c) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1]) ? 2 : 1;
+    in += units * 2;
+    left -= units * 2;
+  }
+  return out;
+}
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+  auto fold = [](unsigned char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = fold(static_cast<unsigned char>(a[i]));
+    unsigned char y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace pw
