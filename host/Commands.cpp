@@ -48,6 +48,10 @@ bool PluginCallbacks::Resolve(const PluginLibrary& library, std::string& missing
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", "info                 print the plug-in's name, vendor, version and description", &RunInfo},
+      {"send",
+       "send [--to TEXT] [--cc TEXT] [--bcc TEXT] [--mode N] [--press yes,no,escape,close,enter] MESSAGE.eml\n"
+       "                       send a message through the outgoing hook: exit status 0 sent, 1 stopped",
+       &RunSend},
   };
   return commands;
 }

@@ -59,5 +59,6 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunInfo(Session& session);
+int RunSend(Session& session);
 
 }  // namespace pwhost
