@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pwhost {
 
@@ -48,6 +49,8 @@ bool PluginCallbacks::Resolve(const PluginLibrary& library, std::string& missing
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", "info                 print the plug-in's name, vendor, version and description", &RunInfo},
+      {"events", "events               deliver the events the plug-in ignores, with null arguments, and print each result",
+       &RunEvents},
       {"send",
        "send [--to TEXT] [--cc TEXT] [--bcc TEXT] [--mode N] [--press yes,no,escape,close,enter] MESSAGE.eml\n"
        "                       send a message through the outgoing hook: exit status 0 sent, 1 stopped",
@@ -67,6 +70,29 @@ int RunInfo(Session& session) {
   WriteOut(ShiftJisToUtf8(Field(block, kInfoFieldSize, kInfoFieldSize)) + "\n");
   WriteOut(ShiftJisToUtf8(Field(block, 2 * kInfoFieldSize, kInfoFieldSize)) + "\n");
   WriteOut(ShiftJisToUtf8(Field(block, 3 * kInfoFieldSize, kInfoDescriptionSize)) + "\n");
+  return kExitOk;
+}
+
+int RunEvents(Session& session) {
+  if (!session.args.empty()) {
+    WriteErr("postwarden-host: events takes no arguments\n");
+    return kExitUsage;
+  }
+  const PluginCallbacks& p = session.plugin;
+  const std::pair<const char*, int> results[] = {
+      {"BKC_OnMenuInit", p.OnMenuInit(nullptr, nullptr, 0)},
+      {"BKC_OnOpenFolder", p.OnOpenFolder(nullptr)},
+      {"BKC_OnOpenMail", p.OnOpenMail(nullptr)},
+      {"BKC_OnEveryMinute", p.OnEveryMinute()},
+      {"BKC_OnOpenCompose", p.OnOpenCompose(nullptr, 0)},
+      {"BKC_OnKeyDispatch", p.OnKeyDispatch(nullptr, 0, 0)},
+      {"BKC_OnRetrieve", p.OnRetrieve(nullptr, nullptr)},
+      {"BKC_OnSend", p.OnSend(nullptr)},
+      {"BKC_OnFinishRetrieve", p.OnFinishRetrieve(0)},
+      {"BKC_OnDragDrop", p.OnDragDrop(nullptr, nullptr, 0)},
+      {"BKC_OnPlugInInfo", p.OnPlugInInfo(nullptr)},
+  };
+  for (const auto& [name, result] : results) WriteOut(std::string(name) + " " + std::to_string(result) + "\n");
   return kExitOk;
 }
 

@@ -59,6 +59,7 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunInfo(Session& session);
+int RunEvents(Session& session);
 int RunSend(Session& session);
 
 }  // namespace pwhost

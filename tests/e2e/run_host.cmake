@@ -1,0 +1,27 @@
+# Runs the stand-in host once and checks its exit status and output.
+#   HOST             the host program
+#   EMULATOR         what runs it (empty for a native build)
+#   ARGS             its arguments, separated by "|"
+#   EXPECT_STATUS    the exit status it must end with
+#   EXPECT_STDOUT    a file whose bytes its standard output must equal (optional)
+#   EXPECT_STDERR    a text its standard error must contain (optional)
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${EMULATOR} ${HOST} ${args}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(report "command: ${HOST} ${args}\nstatus: ${status}\nstdout:\n${out}\nstderr:\n${err}")
+if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
+  message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_STATUS}\n${report}")
+endif()
+if(DEFINED EXPECT_STDOUT AND NOT EXPECT_STDOUT STREQUAL "")
+  file(READ "${EXPECT_STDOUT}" expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "standard output differs from ${EXPECT_STDOUT}\n${report}")
+  endif()
+endif()
+if(DEFINED EXPECT_STDERR AND NOT EXPECT_STDERR STREQUAL "")
+  string(FIND "${err}" "${EXPECT_STDERR}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "standard error lacks \"${EXPECT_STDERR}\"\n${report}")
+  endif()
+endif()
+message(STATUS "${report}")

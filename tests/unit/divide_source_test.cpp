@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checks/uPostwarden.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::u16string source;
+  std::u16string headerPart;
+  std::u16string body;
+  std::u16string boundary;
+  std::string attachmentPart;
+};
+
+const std::u16string kAttached =
+    u"Content-Type: application/pdf; name=\"a.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n--XYZ--\r\n";
+
+const Case kCases[] = {
+    {"single part without text/plain header",
+     u"Subject: hello\r\n\r\nline one\r\nline two\r\n",
+     u"Subject: hello",
+     u"line oneline two",
+     u"",
+     "NO FILE"},
+    {"single part with text/plain header",
+     u"Subject: a\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n\r\nHello\r\n",
+     u"Subject: a\r\nContent-Type: text/plain; charset=ISO-2022-JP",
+     u"Hello",
+     u"",
+     "NO FILE"},
+    {"multipart/mixed with quoted boundary",
+     u"Subject: a\r\nContent-Type: multipart/mixed; boundary=\"XYZ\"\r\n\r\n--XYZ\r\n"
+     u"Content-Type: text/plain; charset=ISO-2022-JP\r\n\r\nHi\r\n--XYZ\r\n" + kAttached,
+     u"Subject: a\r\nContent-Type: multipart/mixed; boundary=\"XYZ\"\r\n\r\n--XYZ\r\n"
+     u"Content-Type: text/plain; charset=ISO-2022-JP",
+     u"Hi",
+     u"XYZ",
+     "XYZ\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n"
+     "--XYZ--\r\n"},
+    {"multipart/mixed without text part: delimiter right after the blank line",
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nMIME-Version: 1.0\r\n\r\n--XYZ\r\n" + kAttached,
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nMIME-Version: 1.0",
+     u"",
+     u"XYZ",
+     "XYZ\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n"
+     "--XYZ--\r\n"},
+    // From the 10th character of the header part to two before its first CR;
+    // that text is not in the body, so the body keeps the attached part.
+    {"unquoted boundary",
+     u"Content-Type: multipart/mixed; boundary=XYZ\r\nSubject: s\r\n\r\n--XYZ\r\nBODY\r\n--XYZ--\r\n",
+     u"Content-Type: multipart/mixed; boundary=XYZ\r\nSubject: s",
+     u"--XYZBODY--XYZ--",
+     u"ype: multipart/mixed; boundary=XY",
+     "\n--XYZ\r\nBODY\r\n--XYZ--\r\n"},
+    // No CR follows the parameter inside the header part, so the closing
+    // quote stays in the boundary, which then never matches.
+    {"content type last in the header",
+     u"Subject: s\r\nContent-Type: multipart/mixed; boundary=\"XYZ\"\r\n\r\n--XYZ\r\nText\r\n--XYZ--\r\n",
+     u"Subject: s\r\nContent-Type: multipart/mixed; boundary=\"XYZ\"",
+     u"--XYZText--XYZ--",
+     u"XYZ\"",
+     "\n--XYZ\r\nText\r\n--XYZ--\r\n"},
+    {"no blank line and no text/plain",
+     u"Subject: x\r\nline\r\n",
+     u"Subject: x\r\nline\r\n",
+     u"bject: xline",
+     u"",
+     "NO FILE"},
+    {"content type in other letter case is not recognised",
+     u"Subject: a\r\n\r\nContent-type: text/plain\r\n\r\nBody\r\n",
+     u"Subject: a",
+     u"Content-type: text/plainBody",
+     u"",
+     "NO FILE"},
+    {"multipart/mixed without semicolon is not multipart",
+     u"Content-Type: multipart/mixed boundary=\"XYZ\"\r\n\r\n--XYZ\r\nText\r\n--XYZ--\r\n",
+     u"Content-Type: multipart/mixed boundary=\"XYZ\"",
+     u"--XYZText--XYZ--",
+     u"",
+     "NO FILE"},
+    {"boundary that never occurs in the body",
+     u"Content-Type: multipart/mixed; boundary=\"ABC\"\r\nSubject: s\r\n\r\nplain text\r\n",
+     u"Content-Type: multipart/mixed; boundary=\"ABC\"\r\nSubject: s",
+     u"plain text",
+     u"ABC",
+     "\nplain text\r\n"},
+    {"text/plain header without a blank line after it",
+     u"Subject: s\r\nContent-Type: text/plain\r\nBody",
+     u"Subject: s\r\n",
+     u"tent-Type: text/plainBody",
+     u"",
+     "NO FILE"},
+    {"empty source", u"", u"", u"", u"", "NO FILE"},
+    {"blank line only", u"\r\n\r\n", u"", u"", u"", "NO FILE"},
+};
+
+TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const pw::TDivideSource message(c.source);
+    EXPECT_EQ(message.HeaderPart(), c.headerPart);
+    EXPECT_EQ(message.Body(), c.body);
+    EXPECT_EQ(message.Boundary(), c.boundary);
+    EXPECT_EQ(message.AttachmentPart(), c.attachmentPart);
+  }
+}
+
+TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
+  const std::u16string source =
+      u"Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
+      u"\u6DFB\u4ED8\u3057\u307E\u3059\r\n--B\r\nContent-Type: text/plain; name=\"\u8CC7\u6599.txt\"\r\n\r\nx\r\n--B--\r\n";
+  const pw::TDivideSource message(source);
+  EXPECT_EQ(message.Body(), u"\u6DFB\u4ED8\u3057\u307E\u3059");
+  EXPECT_EQ(message.AttachmentPart(),
+            "B\r\nContent-Type: text/plain; name=\"\x8E\x91\x97\xBF.txt\"\r\n\r\nx\r\n--B--\r\n");
+}
+
+}  // namespace
