@@ -32,6 +32,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix);
 // Throws pw::Error with a readable text when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
 
+// True when a file or folder exists at `path`.
 bool Exists(const std::string& path);
 
 // Writes a temporary file in the same folder, flushes it, then renames it over

@@ -1,0 +1,164 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/files_detail.h"
+#include "platform/text.h"
+
+namespace pw::files {
+
+extern const char kPathDelimiter = '/';
+
+namespace {
+
+using detail::Failure;
+using detail::FailureText;
+
+std::string Reason(int err) { return Utf8ToAnsi(std::strerror(err)); }
+
+bool IsValidUtf8(const std::string& bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }
+
+// The UTF-8 name of an ANSI path. A character that is not valid Shift_JIS
+// keeps its bytes, so a name listed as raw bytes can be opened again.
+std::string ToSystemPath(const std::string& ansi) {
+  std::u16string wide = AnsiToUtf16(ansi);
+  if (wide.find(u'\uFFFD') == std::u16string::npos) return Utf16ToUtf8(wide);
+  std::string out;
+  size_t i = 0;
+  while (i < ansi.size()) {
+    const char* p = ansi.c_str() + i;
+    const char* next = NextChar(p);
+    if (next == p) next = p + 1;
+    std::string ch(p, next);
+    std::u16string w = AnsiToUtf16(ch);
+    out += w.find(u'\uFFFD') == std::u16string::npos ? Utf16ToUtf8(w) : ch;
+    i += ch.size();
+  }
+  return out;
+}
+
+std::string FromSystemName(const std::string& name) { return IsValidUtf8(name) ? Utf8ToAnsi(name) : name; }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the error close(2) gave, 0 if none.
+  int Close() {
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+size_t LastDelimiter(const std::string& path) {
+  size_t pos = path.rfind(kPathDelimiter);
+  return pos == std::string::npos ? 0 : pos + 1;
+}
+
+}  // namespace
+
+std::vector<std::string> ListTxtEntries(const std::string& prefix) {
+  size_t split = LastDelimiter(prefix);
+  std::string folder = prefix.substr(0, split);
+  std::string namePrefix = prefix.substr(split);
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : ToSystemPath(folder).c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = FromSystemName(entry->d_name);
+    if (detail::MatchesTxtPattern(name, namePrefix)) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  Fd fd(::open(ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw Error(FailureText(Failure::Open, path, Reason(errno)));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw Error(FailureText(Failure::Open, path, Reason(EISDIR)));
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(FailureText(Failure::Read, path, Reason(errno)));
+    }
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  return content;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(ToSystemPath(path).c_str(), &st) == 0;
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::string target = ToSystemPath(path);
+  std::string temp;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    static unsigned counter = 0;
+    temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw Error(FailureText(Failure::Write, path, Reason(errno)));
+  Fd file(fd);
+
+  auto fail = [&](int err) {
+    ::unlink(temp.c_str());
+    throw Error(FailureText(Failure::Write, path, Reason(err)));
+  };
+
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) fail(EISDIR);
+    ::fchmod(file.get(), old.st_mode & 07777);
+  }
+  if (int err = WriteAll(file.get(), bytes)) fail(err);
+  if (::fsync(file.get()) != 0) fail(errno);
+  if (int err = file.Close()) fail(err);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+
+  // Makes the rename itself durable; the file is already in place either way.
+  size_t split = LastDelimiter(target);
+  Fd folder(::open(split == 0 ? "." : target.substr(0, split).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+}  // namespace pw::files

@@ -1,0 +1,144 @@
+#include <windows.h>
+
+#include <cwctype>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/files_detail.h"
+#include "platform/text.h"
+
+namespace pw::files {
+
+extern const char kPathDelimiter = '\\';
+
+namespace {
+
+using detail::Failure;
+using detail::FailureText;
+
+std::wstring Wide(const std::string& ansi) {
+  std::u16string w = AnsiToUtf16(ansi);
+  return std::wstring(w.begin(), w.end());
+}
+
+std::string Ansi(const wchar_t* wide) {
+  return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(wide)));
+}
+
+std::string Reason(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text;
+  if (n > 0 && buffer != nullptr) text.assign(buffer, n);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  if (text.empty()) return "Error " + std::to_string(code);
+  return Ansi(text.c_str());
+}
+
+bool EndsInTxt(const wchar_t* name) {
+  std::wstring n(name);
+  if (n.size() < 4) return false;
+  std::wstring tail = n.substr(n.size() - 4);
+  for (wchar_t& c : tail) c = static_cast<wchar_t>(std::towlower(c));
+  return tail == L".txt";
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  // Closes now; the error code when closing failed, else 0.
+  DWORD Close() {
+    BOOL ok = CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return ok ? 0 : GetLastError();
+  }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace
+
+std::vector<std::string> ListTxtEntries(const std::string& prefix) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((Wide(prefix) + L"*.txt").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    // "*.txt" also matches a longer extension through its short 8.3 name.
+    if (EndsInTxt(data.cFileName)) names.push_back(Ansi(data.cFileName));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) throw Error(FailureText(Failure::Open, path, Reason(GetLastError())));
+  std::string content;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) content.reserve(static_cast<size_t>(size.QuadPart));
+  char buffer[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
+      throw Error(FailureText(Failure::Read, path, Reason(GetLastError())));
+    }
+    if (n == 0) break;
+    content.append(buffer, n);
+  }
+  return content;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::wstring target = Wide(path);
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw Error(FailureText(Failure::Write, path, Reason(ERROR_ACCESS_DENIED)));
+  }
+
+  std::wstring temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  DWORD err = 0;
+  for (unsigned attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    static unsigned counter = 0;
+    temp = target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    err = GetLastError();
+    if (h == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+  }
+  if (h == INVALID_HANDLE_VALUE) throw Error(FailureText(Failure::Write, path, Reason(err)));
+  Handle file(h);
+
+  auto fail = [&](DWORD code) {
+    if (file.get() != INVALID_HANDLE_VALUE) file.Close();
+    DeleteFileW(temp.c_str());
+    throw Error(FailureText(Failure::Write, path, Reason(code)));
+  };
+
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = bytes.size() - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size() - done);
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) fail(GetLastError());
+    done += written;
+  }
+  if (!FlushFileBuffers(file.get())) fail(GetLastError());
+  if (DWORD closeErr = file.Close()) fail(closeErr);
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail(GetLastError());
+  }
+}
+
+}  // namespace pw::files

@@ -1,0 +1,365 @@
+#include "platform/xml.h"
+
+#include <array>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace pw::xml {
+
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
+
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The declaration's grammar, read strictly: a malformed declaration makes the
+// whole file unreadable, as it would for a parser that saw it.
+class DeclarationReader {
+ public:
+  enum class State { Absent, Valid, Malformed };
+
+  explicit DeclarationReader(std::u16string_view text) : text_(text) { Read(); }
+
+  State state() const { return state_; }
+  size_t length() const { return pos_; }
+  const std::u16string& encoding() const { return encoding_; }
+
+ private:
+  void Read() {
+    if (!Take(u"<?xml") || pos_ >= text_.size() || !IsSpace(text_[pos_])) {
+      pos_ = 0;
+      state_ = State::Absent;
+      return;
+    }
+    state_ = State::Malformed;
+    std::u16string version;
+    if (!Pseudo(u"version", version) || !IsVersion(version)) return;
+    std::u16string value;
+    size_t mark = pos_;
+    if (Pseudo(u"encoding", value)) {
+      if (!IsEncName(value)) return;
+      encoding_ = value;
+    } else {
+      pos_ = mark;
+    }
+    mark = pos_;
+    if (Pseudo(u"standalone", value)) {
+      if (value != u"yes" && value != u"no") return;
+    } else {
+      pos_ = mark;
+    }
+    SkipSpace();
+    if (!Take(u"?>")) return;
+    state_ = State::Valid;
+  }
+
+  bool Take(std::u16string_view literal) {
+    if (text_.substr(pos_, literal.size()) != literal) return false;
+    pos_ += literal.size();
+    return true;
+  }
+
+  bool SkipSpace() {
+    size_t start = pos_;
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+    return pos_ > start;
+  }
+
+  // S name S? '=' S? quoted-value
+  bool Pseudo(std::u16string_view name, std::u16string& value) {
+    if (!SkipSpace() || !Take(name)) return false;
+    SkipSpace();
+    if (!Take(u"=")) return false;
+    SkipSpace();
+    if (pos_ >= text_.size() || (text_[pos_] != u'"' && text_[pos_] != u'\'')) return false;
+    char16_t quote = text_[pos_++];
+    size_t end = text_.find(quote, pos_);
+    if (end == std::u16string_view::npos) return false;
+    value.assign(text_.substr(pos_, end - pos_));
+    pos_ = end + 1;
+    return true;
+  }
+
+  static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+  static bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+  static bool IsVersion(std::u16string_view v) {
+    if (v.size() < 3 || v.substr(0, 2) != u"1.") return false;
+    for (char16_t c : v.substr(2)) {
+      if (!IsDigit(c)) return false;
+    }
+    return true;
+  }
+
+  static bool IsEncName(std::u16string_view v) {
+    if (v.empty() || !IsLetter(v[0])) return false;
+    for (char16_t c : v) {
+      if (!IsLetter(c) && !IsDigit(c) && c != u'.' && c != u'_' && c != u'-') return false;
+    }
+    return true;
+  }
+
+  std::u16string_view text_;
+  size_t pos_ = 0;
+  State state_ = State::Absent;
+  std::u16string encoding_;
+};
+
+bool IsShiftJisName(std::u16string_view name) {
+  static constexpr std::array<std::string_view, 7> kNames = {"Shift_JIS", "Shift-JIS", "SJIS",       "x-sjis",
+                                                             "MS_Kanji",  "windows-31j", "cp932"};
+  for (auto n : kNames) {
+    if (EqualsIgnoreAsciiCase(name, n)) return true;
+  }
+  return false;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+std::optional<std::u16string> DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  std::u16string out;
+  out.reserve(bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    unsigned a = static_cast<unsigned char>(bytes[i]);
+    unsigned b = static_cast<unsigned char>(bytes[i + 1]);
+    out += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  }
+  for (size_t i = 0; i < out.size(); ++i) {
+    char16_t c = out[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// With a byte-order mark the mark decides; the declaration is then only
+// checked for its form and removed.
+std::optional<std::u16string> WithoutDeclaration(std::u16string text) {
+  DeclarationReader declaration(text);
+  if (declaration.state() == DeclarationReader::State::Malformed) return std::nullopt;
+  text.erase(0, declaration.length());
+  return text;
+}
+
+// Characters that XML 1.0 cannot carry in any form, not even as a character
+// reference. Written as they are they would make the file unreadable and take
+// every other setting with it, so they become '?', the same stand-in as for a
+// character that Shift_JIS lacks.
+bool IsForbiddenControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+void AppendText(std::u16string& out, std::u16string_view text) {
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      // A literal CR would come back as LF: parsers normalise line ends.
+      case u'\r': out += u"&#13;"; break;
+      default: out += IsForbiddenControl(c) ? u'?' : c;
+    }
+  }
+}
+
+void AppendAttributeValue(std::u16string& out, std::u16string_view value) {
+  for (char16_t c : value) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'"': out += u"&quot;"; break;
+      // Literal white space in an attribute value is normalised to a blank on reading.
+      case u'\r': out += u"&#13;"; break;
+      case u'\n': out += u"&#10;"; break;
+      case u'\t': out += u"&#9;"; break;
+      default: out += IsForbiddenControl(c) ? u'?' : c;
+    }
+  }
+}
+
+// Comments and other kinds of node are not written: the plug-in's documents
+// hold elements, texts, attributes and processing instructions only.
+void AppendNode(std::u16string& out, const Node& node) {
+  switch (node.Kind()) {
+    case NodeKind::Element: {
+      const std::u16string name = node.Name();
+      out += u'<';
+      out += name;
+      for (const NodePtr& attribute : node.Attributes()) {
+        out += u' ';
+        out += attribute->Name();
+        out += u"=\"";
+        AppendAttributeValue(out, attribute->Text());
+        out += u'"';
+      }
+      const std::vector<NodePtr> children = node.Children();
+      if (children.empty()) {
+        out += u"/>";
+        return;
+      }
+      out += u'>';
+      for (const NodePtr& child : children) AppendNode(out, *child);
+      out += u"</";
+      out += name;
+      out += u'>';
+      return;
+    }
+    case NodeKind::Text:
+      AppendText(out, node.Text());
+      return;
+    case NodeKind::ProcessingInstruction: {
+      out += u"<?";
+      out += node.Name();
+      const std::u16string data = node.Text();
+      if (!data.empty()) {
+        out += u' ';
+        out += data;
+      }
+      out += u"?>";
+      return;
+    }
+    case NodeKind::Attribute:
+    case NodeKind::Other:
+      return;
+  }
+}
+
+bool IsDeclaration(const Node& node) {
+  return node.Kind() == NodeKind::ProcessingInstruction && EqualsIgnoreAsciiCase(node.Name(), "xml");
+}
+
+// A document type declaration can stand only in the prolog, between comments,
+// processing instructions and white space before the root element. Looking
+// for it here, ahead of either parser, guarantees that no parser ever starts
+// on a DTD and its external references, whatever its own settings.
+bool HasDoctype(std::u16string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (IsSpace(text[pos])) {
+      ++pos;
+    } else if (text.substr(pos, 4) == u"<!--") {
+      size_t end = text.find(u"-->", pos + 4);
+      if (end == std::u16string_view::npos) return false;
+      pos = end + 3;
+    } else if (text.substr(pos, 2) == u"<?") {
+      size_t end = text.find(u"?>", pos + 2);
+      if (end == std::u16string_view::npos) return false;
+      pos = end + 2;
+    } else {
+      return text.substr(pos, 9) == u"<!DOCTYPE";
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeXmlFile(std::string_view bytes) {
+  auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+  if (starts("\xEF\xBB\xBF")) {
+    bytes.remove_prefix(3);
+    if (!IsValidUtf8(bytes)) return std::nullopt;
+    return WithoutDeclaration(Utf8ToUtf16(bytes));
+  }
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    bool bigEndian = bytes[0] == '\xFE';
+    auto text = DecodeUtf16(bytes.substr(2), bigEndian);
+    if (!text) return std::nullopt;
+    return WithoutDeclaration(std::move(*text));
+  }
+
+  // Without a mark the declaration is ASCII whatever the encoding; read it
+  // byte for byte up to its end.
+  size_t end = bytes.find("?>");
+  std::string_view head = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 2);
+  std::u16string widened(head.begin(), head.end());
+  for (char16_t& c : widened) c = static_cast<unsigned char>(c);
+  DeclarationReader declaration(widened);
+  if (declaration.state() == DeclarationReader::State::Malformed) return std::nullopt;
+  const std::u16string& encoding = declaration.encoding();
+  std::string_view body = bytes.substr(declaration.length());
+
+  if (encoding.empty() || EqualsIgnoreAsciiCase(encoding, "UTF-8")) {
+    if (!IsValidUtf8(body)) return std::nullopt;
+    return Utf8ToUtf16(body);
+  }
+  if (IsShiftJisName(encoding)) return AnsiToUtf16(body);
+  // UTF-16 without a byte-order mark, or an encoding this reader does not know.
+  return std::nullopt;
+}
+
+std::u16string Serialize(const Document& document) {
+  std::u16string out;
+  for (const NodePtr& node : document.Children()) {
+    if (!IsDeclaration(*node)) AppendNode(out, *node);
+  }
+  return out;
+}
+
+bool Document::Load(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = files::ReadWholeFile(path);
+  } catch (const Error&) {
+    return false;
+  }
+  std::optional<std::u16string> text = DecodeXmlFile(bytes);
+  // A NUL is never valid in XML, and a parser handed counted text might stop
+  // at it and accept what came before.
+  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return false;
+  return Parse(*text);
+}
+
+void Document::Save(const std::string& path) const {
+  std::u16string text(kDeclaration.begin(), kDeclaration.end());
+  text += Serialize(*this);
+  files::ReplaceFileAtomically(path, Utf16ToAnsi(text));
+}
+
+}  // namespace pw::xml

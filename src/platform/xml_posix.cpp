@@ -1,0 +1,413 @@
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+
+namespace pw::xml {
+
+namespace {
+
+const xmlChar* AsXml(const std::string& utf8) { return reinterpret_cast<const xmlChar*>(utf8.c_str()); }
+
+std::u16string FromXml(const xmlChar* s) {
+  return s ? Utf8ToUtf16(reinterpret_cast<const char*>(s)) : std::u16string();
+}
+
+[[noreturn]] void Fail(std::string_view what) {
+  throw Error(Utf8ToAnsi("XML の操作に失敗しました (" + std::string(what) + ")"));
+}
+
+// The libxml2 document with the nodes that are not (or no longer) part of its
+// tree: created and never appended, or taken out by SetText. Every node
+// wrapper shares this, so a wrapper that outlives its Document stays valid.
+struct DocState {
+  xmlDocPtr doc = nullptr;
+  std::vector<xmlNodePtr> loose;
+
+  explicit DocState(xmlDocPtr d) : doc(d) {}
+  DocState(const DocState&) = delete;
+  DocState& operator=(const DocState&) = delete;
+
+  ~DocState() {
+    // Only the tops of detached subtrees are freed; anything below them, or
+    // appended into the document since, goes with its parent.
+    std::sort(loose.begin(), loose.end());
+    loose.erase(std::unique(loose.begin(), loose.end()), loose.end());
+    std::vector<xmlNodePtr> tops;
+    for (xmlNodePtr n : loose) {
+      if (n->parent == nullptr) tops.push_back(n);
+    }
+    for (xmlNodePtr n : tops) {
+      if (n->type == XML_ATTRIBUTE_NODE) {
+        xmlFreeProp(reinterpret_cast<xmlAttrPtr>(n));
+      } else {
+        xmlFreeNode(n);
+      }
+    }
+    xmlFreeDoc(doc);
+  }
+};
+
+std::shared_ptr<DocState> NewEmptyState() {
+  xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (!doc) Fail("out of memory");
+  return std::make_shared<DocState>(doc);
+}
+
+std::u16string QualifiedName(const xmlNode* n) {
+  std::u16string name;
+  if (n->ns && n->ns->prefix) {
+    name = FromXml(n->ns->prefix);
+    name += u':';
+  }
+  name += FromXml(n->name);
+  return name;
+}
+
+bool NameMatches(const xmlNode* n, std::u16string_view name) {
+  return name == u"*" || QualifiedName(n) == name;
+}
+
+// Links at the end of the parent's children directly: xmlAddChild merges
+// adjacent text nodes and frees one of them, which would leave a wrapper
+// pointing at freed memory.
+void LinkLast(xmlNodePtr parent, xmlNodePtr child) {
+  child->parent = parent;
+  child->next = nullptr;
+  child->prev = parent->last;
+  if (parent->last) {
+    parent->last->next = child;
+  } else {
+    parent->children = child;
+  }
+  parent->last = child;
+}
+
+class LibxmlNode;
+NodePtr Wrap(const std::shared_ptr<DocState>& state, xmlNodePtr n);
+xmlNodePtr Unwrap(const NodePtr& node, const std::shared_ptr<DocState>& state);
+
+void CollectElements(const std::shared_ptr<DocState>& state, xmlNodePtr first, std::u16string_view name,
+                     std::vector<NodePtr>& out) {
+  for (xmlNodePtr n = first; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (NameMatches(n, name)) out.push_back(Wrap(state, n));
+    CollectElements(state, n->children, name, out);
+  }
+}
+
+void CheckAppendable(xmlNodePtr parent, xmlNodePtr child) {
+  switch (child->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_PI_NODE:
+    case XML_COMMENT_NODE:
+      break;
+    default:
+      Fail("this kind of node cannot be appended");
+  }
+  for (xmlNodePtr p = parent; p; p = p->parent) {
+    if (p == child) Fail("a node cannot be appended inside itself");
+  }
+}
+
+class LibxmlNode : public Node {
+ public:
+  LibxmlNode(std::shared_ptr<DocState> state, xmlNodePtr node) : state_(std::move(state)), node_(node) {}
+
+  xmlNodePtr raw() const { return node_; }
+  const DocState* owner() const { return state_.get(); }
+
+  NodeKind Kind() const override {
+    switch (node_->type) {
+      case XML_ELEMENT_NODE: return NodeKind::Element;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE: return NodeKind::Text;
+      case XML_ATTRIBUTE_NODE: return NodeKind::Attribute;
+      case XML_PI_NODE: return NodeKind::ProcessingInstruction;
+      default: return NodeKind::Other;
+    }
+  }
+
+  std::u16string Name() const override {
+    switch (node_->type) {
+      case XML_ELEMENT_NODE:
+      case XML_ATTRIBUTE_NODE: return QualifiedName(node_);
+      case XML_PI_NODE: return FromXml(node_->name);
+      case XML_TEXT_NODE: return u"#text";
+      case XML_CDATA_SECTION_NODE: return u"#cdata-section";
+      case XML_COMMENT_NODE: return u"#comment";
+      default: return std::u16string();
+    }
+  }
+
+  std::u16string Text() const override {
+    xmlChar* content = xmlNodeGetContent(node_);
+    std::u16string text = FromXml(content);
+    xmlFree(content);
+    return text;
+  }
+
+  NodePtr FirstChild() const override {
+    return node_->type == XML_ELEMENT_NODE ? Wrap(state_, node_->children) : nullptr;
+  }
+
+  std::vector<NodePtr> Children() const override {
+    std::vector<NodePtr> out;
+    if (node_->type != XML_ELEMENT_NODE) return out;
+    for (xmlNodePtr n = node_->children; n; n = n->next) out.push_back(Wrap(state_, n));
+    return out;
+  }
+
+  std::vector<NodePtr> ChildElements(std::u16string_view name) const override {
+    std::vector<NodePtr> out;
+    if (node_->type != XML_ELEMENT_NODE) return out;
+    for (xmlNodePtr n = node_->children; n; n = n->next) {
+      if (n->type == XML_ELEMENT_NODE && NameMatches(n, name)) out.push_back(Wrap(state_, n));
+    }
+    return out;
+  }
+
+  std::vector<NodePtr> Attributes() const override {
+    std::vector<NodePtr> out;
+    if (node_->type != XML_ELEMENT_NODE) return out;
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+      out.push_back(Wrap(state_, reinterpret_cast<xmlNodePtr>(a)));
+    }
+    return out;
+  }
+
+  std::optional<std::u16string> Attribute(std::u16string_view name) const override {
+    if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+      xmlNodePtr n = reinterpret_cast<xmlNodePtr>(a);
+      if (QualifiedName(n) != name) continue;
+      xmlChar* value = xmlNodeGetContent(n);
+      std::u16string text = FromXml(value);
+      xmlFree(value);
+      return text;
+    }
+    return std::nullopt;
+  }
+
+  void AppendChild(const NodePtr& child) override {
+    if (node_->type != XML_ELEMENT_NODE) Fail("only an element can take child nodes");
+    xmlNodePtr c = Unwrap(child, state_);
+    CheckAppendable(node_, c);
+    if (c->parent) {
+      xmlUnlinkNode(c);
+    }
+    LinkLast(node_, c);
+  }
+
+  void SetAttributeNode(const NodePtr& attribute) override {
+    if (node_->type != XML_ELEMENT_NODE) Fail("only an element can take attributes");
+    xmlNodePtr a = Unwrap(attribute, state_);
+    if (a->type != XML_ATTRIBUTE_NODE) Fail("not an attribute");
+    if (a->parent == node_) return;
+    if (a->parent) Fail("the attribute belongs to another element");
+    const std::u16string name = QualifiedName(a);
+    for (xmlAttrPtr old = node_->properties; old; old = old->next) {
+      if (QualifiedName(reinterpret_cast<xmlNodePtr>(old)) == name) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(old));
+        state_->loose.push_back(reinterpret_cast<xmlNodePtr>(old));
+        break;
+      }
+    }
+    xmlAttrPtr attr = reinterpret_cast<xmlAttrPtr>(a);
+    attr->parent = node_;
+    attr->next = nullptr;
+    attr->prev = nullptr;
+    if (!node_->properties) {
+      node_->properties = attr;
+    } else {
+      xmlAttrPtr last = node_->properties;
+      while (last->next) last = last->next;
+      last->next = attr;
+      attr->prev = last;
+    }
+  }
+
+  void SetText(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    if (utf8.size() > INT_MAX) Fail("text too long");
+    switch (node_->type) {
+      case XML_ELEMENT_NODE: {
+        // The old children may still be held by wrappers: detach, don't free.
+        while (xmlNodePtr c = node_->children) {
+          xmlUnlinkNode(c);
+          state_->loose.push_back(c);
+        }
+        if (!utf8.empty()) {
+          xmlNodePtr t = NewText(utf8);
+          LinkLast(node_, t);
+        }
+        return;
+      }
+      case XML_ATTRIBUTE_NODE: {
+        // An attribute's text children are never handed out, so they can go.
+        xmlFreeNodeList(node_->children);
+        node_->children = node_->last = nullptr;
+        xmlNodePtr t = NewText(utf8);
+        t->parent = node_;
+        node_->children = node_->last = t;
+        return;
+      }
+      default:
+        // Text, comment and processing instruction: xmlNodeSetContent takes
+        // the characters literally for these.
+        xmlNodeSetContent(node_, AsXml(utf8));
+    }
+  }
+
+ private:
+  xmlNodePtr NewText(const std::string& utf8) const {
+    xmlNodePtr t = xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size()));
+    if (!t) Fail("out of memory");
+    return t;
+  }
+
+  std::shared_ptr<DocState> state_;
+  xmlNodePtr node_;
+};
+
+NodePtr Wrap(const std::shared_ptr<DocState>& state, xmlNodePtr n) {
+  return n ? std::make_shared<LibxmlNode>(state, n) : nullptr;
+}
+
+xmlNodePtr Unwrap(const NodePtr& node, const std::shared_ptr<DocState>& state) {
+  auto* n = dynamic_cast<const LibxmlNode*>(node.get());
+  if (!n) Fail("no node given");
+  if (n->owner() != state.get()) Fail("the node belongs to another document");
+  return n->raw();
+}
+
+struct ParseFlags {
+  bool doctype = false;
+};
+
+// Stops the parser where a document type declaration begins, before its
+// internal subset or any external subset is read.
+void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  static_cast<ParseFlags*>(ctxt->_private)->doctype = true;
+  xmlStopParser(ctxt);
+}
+
+void IgnoreError(void*, xmlErrorPtr) {}
+
+class LibxmlDocument : public Document {
+ public:
+  LibxmlDocument() : state_(NewEmptyState()) {}
+
+  bool Parse(std::u16string_view text) override {
+    state_ = NewEmptyState();
+    const std::string utf8 = Utf16ToUtf8(text);
+    if (utf8.size() > INT_MAX) return false;
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+    if (!ctxt) Fail("cannot create a parser");
+    ParseFlags flags;
+    ctxt->_private = &flags;
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ctxt->sax->internalSubset = RefuseDoctype;
+    ctxt->sax->serror = IgnoreError;
+    xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    const bool ok = ctxt->wellFormed && !flags.doctype && doc && !doc->intSubset && !doc->extSubset &&
+                    xmlDocGetRootElement(doc);
+    xmlFreeParserCtxt(ctxt);
+    if (!ok) {
+      xmlFreeDoc(doc);
+      return false;
+    }
+    state_ = std::make_shared<DocState>(doc);
+    return true;
+  }
+
+  NodePtr DocumentElement() const override { return Wrap(state_, xmlDocGetRootElement(state_->doc)); }
+
+  std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const override {
+    std::vector<NodePtr> out;
+    CollectElements(state_, state_->doc->children, name, out);
+    return out;
+  }
+
+  std::vector<NodePtr> Children() const override {
+    std::vector<NodePtr> out;
+    for (xmlNodePtr n = state_->doc->children; n; n = n->next) out.push_back(Wrap(state_, n));
+    return out;
+  }
+
+  NodePtr CreateElement(std::u16string_view name) override {
+    const std::string utf8 = CheckedName(name);
+    return Keep(xmlNewDocNode(state_->doc, nullptr, AsXml(utf8), nullptr));
+  }
+
+  NodePtr CreateTextNode(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    if (utf8.size() > INT_MAX) Fail("text too long");
+    return Keep(xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size())));
+  }
+
+  NodePtr CreateAttribute(std::u16string_view name) override {
+    const std::string utf8 = CheckedName(name);
+    return Keep(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(state_->doc, AsXml(utf8), nullptr)));
+  }
+
+  NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) override {
+    const std::string t = CheckedName(target);
+    const std::string d = Utf16ToUtf8(data);
+    if (d.find("?>") != std::string::npos) Fail("a processing instruction cannot contain \"?>\"");
+    return Keep(xmlNewDocPI(state_->doc, AsXml(t), AsXml(d)));
+  }
+
+  void AppendChild(const NodePtr& child) override {
+    xmlNodePtr c = Unwrap(child, state_);
+    switch (c->type) {
+      case XML_ELEMENT_NODE:
+        if (xmlDocGetRootElement(state_->doc)) Fail("a document has only one root element");
+        break;
+      case XML_PI_NODE:
+      case XML_COMMENT_NODE:
+        break;
+      default:
+        Fail("this kind of node cannot stand at the top of a document");
+    }
+    if (c->parent) xmlUnlinkNode(c);
+    LinkLast(reinterpret_cast<xmlNodePtr>(state_->doc), c);
+  }
+
+  // libxml2 keeps white space as long as it is not told to drop blanks,
+  // which this backend never does.
+  void SetPreserveWhiteSpace(bool) override {}
+
+ private:
+  static std::string CheckedName(std::u16string_view name) {
+    std::string utf8 = Utf16ToUtf8(name);
+    if (xmlValidateName(AsXml(utf8), 0) != 0) Fail("not a valid XML name: " + utf8);
+    return utf8;
+  }
+
+  NodePtr Keep(xmlNodePtr n) {
+    if (!n) Fail("out of memory");
+    state_->loose.push_back(n);
+    return Wrap(state_, n);
+  }
+
+  std::shared_ptr<DocState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDocument>(); }
+
+}  // namespace pw::xml

@@ -1,0 +1,302 @@
+#include <windows.h>
+#include <msxml2.h>
+
+#include "platform/com_win.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+
+namespace pw::xml {
+
+namespace {
+
+// Not in the MinGW import libraries.
+const IID kIidXmlDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+
+constexpr char16_t kProgId[] = u"Microsoft.XMLDOM";
+
+using NodeRef = com::Ptr<IXMLDOMNode>;
+
+void Check(HRESULT hr, const char* operation) {
+  com::Check(hr, std::string("XML の操作に失敗しました (") + operation + ")");
+}
+
+std::u16string NodeName(IXMLDOMNode* node) {
+  com::Bstr name;
+  Check(node->get_nodeName(name.Put()), "nodeName");
+  return name.Str();
+}
+
+DOMNodeType NodeType(IXMLDOMNode* node) {
+  DOMNodeType type = NODE_INVALID;
+  Check(node->get_nodeType(&type), "nodeType");
+  return type;
+}
+
+NodePtr Wrap(NodeRef node);
+
+std::vector<NodePtr> FromList(IXMLDOMNodeList* list, bool elementsOnly = false, std::u16string_view name = {}) {
+  std::vector<NodePtr> out;
+  long length = 0;
+  Check(list->get_length(&length), "length");
+  for (long i = 0; i < length; ++i) {
+    NodeRef item;
+    Check(list->get_item(i, item.Put()), "item");
+    if (!item) continue;
+    if (elementsOnly &&
+        (NodeType(item.Get()) != NODE_ELEMENT || (name != u"*" && NodeName(item.Get()) != name))) {
+      continue;
+    }
+    out.push_back(Wrap(std::move(item)));
+  }
+  return out;
+}
+
+class MsxmlNode : public Node {
+ public:
+  explicit MsxmlNode(NodeRef node) : node_(std::move(node)) {}
+
+  IXMLDOMNode* raw() const { return node_.Get(); }
+
+  NodeKind Kind() const override {
+    switch (NodeType(node_.Get())) {
+      case NODE_ELEMENT: return NodeKind::Element;
+      case NODE_TEXT:
+      case NODE_CDATA_SECTION: return NodeKind::Text;
+      case NODE_ATTRIBUTE: return NodeKind::Attribute;
+      case NODE_PROCESSING_INSTRUCTION: return NodeKind::ProcessingInstruction;
+      default: return NodeKind::Other;
+    }
+  }
+
+  std::u16string Name() const override { return NodeName(node_.Get()); }
+
+  std::u16string Text() const override {
+    if (IsElement()) {
+      com::Bstr text;
+      Check(node_->get_text(text.Put()), "text");
+      return text.Str();
+    }
+    // The value itself, untouched by the white-space rules of the text property.
+    com::Variant value;
+    Check(node_->get_nodeValue(value.Put()), "nodeValue");
+    if (value.Get().vt != VT_BSTR || !value.Get().bstrVal) return std::u16string();
+    return std::u16string(reinterpret_cast<const char16_t*>(value.Get().bstrVal), SysStringLen(value.Get().bstrVal));
+  }
+
+  NodePtr FirstChild() const override {
+    if (!IsElement()) return nullptr;
+    NodeRef child;
+    Check(node_->get_firstChild(child.Put()), "firstChild");
+    return Wrap(std::move(child));
+  }
+
+  std::vector<NodePtr> Children() const override {
+    if (!IsElement()) return {};
+    com::Ptr<IXMLDOMNodeList> list;
+    Check(node_->get_childNodes(list.Put()), "childNodes");
+    return FromList(list.Get());
+  }
+
+  std::vector<NodePtr> ChildElements(std::u16string_view name) const override {
+    if (!IsElement()) return {};
+    com::Ptr<IXMLDOMNodeList> list;
+    Check(node_->get_childNodes(list.Put()), "childNodes");
+    return FromList(list.Get(), true, name);
+  }
+
+  std::vector<NodePtr> Attributes() const override {
+    std::vector<NodePtr> out;
+    if (!IsElement()) return out;
+    com::Ptr<IXMLDOMNamedNodeMap> map;
+    Check(node_->get_attributes(map.Put()), "attributes");
+    if (!map) return out;
+    long length = 0;
+    Check(map->get_length(&length), "length");
+    for (long i = 0; i < length; ++i) {
+      NodeRef item;
+      Check(map->get_item(i, item.Put()), "item");
+      if (item) out.push_back(Wrap(std::move(item)));
+    }
+    return out;
+  }
+
+  std::optional<std::u16string> Attribute(std::u16string_view name) const override {
+    com::Ptr<IXMLDOMElement> element = node_.As<IXMLDOMElement>(IID_IXMLDOMElement);
+    if (!element) return std::nullopt;
+    com::Bstr key(name);
+    com::Variant value;
+    Check(element->getAttribute(key.Get(), value.Put()), "getAttribute");
+    if (value.Get().vt != VT_BSTR) return std::nullopt;
+    if (!value.Get().bstrVal) return std::u16string();
+    return std::u16string(reinterpret_cast<const char16_t*>(value.Get().bstrVal), SysStringLen(value.Get().bstrVal));
+  }
+
+  void AppendChild(const NodePtr& child) override;
+  void SetAttributeNode(const NodePtr& attribute) override;
+
+  void SetText(std::u16string_view text) override {
+    if (!IsElement()) {
+      com::Variant value(text);
+      Check(node_->put_nodeValue(value.Get()), "nodeValue");
+      return;
+    }
+    // Done by hand so that an empty text leaves no text node on every engine.
+    for (;;) {
+      NodeRef child;
+      Check(node_->get_firstChild(child.Put()), "firstChild");
+      if (!child) break;
+      NodeRef removed;
+      Check(node_->removeChild(child.Get(), removed.Put()), "removeChild");
+    }
+    if (text.empty()) return;
+    com::Ptr<IXMLDOMDocument> owner;
+    Check(node_->get_ownerDocument(owner.Put()), "ownerDocument");
+    if (!owner) throw Error(Utf8ToAnsi("XML の操作に失敗しました (ownerDocument)"));
+    com::Bstr data(text);
+    com::Ptr<IXMLDOMText> node;
+    Check(owner->createTextNode(data.Get(), node.Put()), "createTextNode");
+    NodeRef added;
+    Check(node_->appendChild(node.Up<IXMLDOMNode>().Get(), added.Put()), "appendChild");
+  }
+
+ private:
+  bool IsElement() const { return NodeType(node_.Get()) == NODE_ELEMENT; }
+
+  NodeRef node_;
+};
+
+NodePtr Wrap(NodeRef node) { return node ? std::make_shared<MsxmlNode>(std::move(node)) : nullptr; }
+
+IXMLDOMNode* Unwrap(const NodePtr& node) {
+  auto* n = dynamic_cast<const MsxmlNode*>(node.get());
+  if (!n) throw Error(Utf8ToAnsi("XML の操作に失敗しました (ノードがありません)"));
+  return n->raw();
+}
+
+void MsxmlNode::AppendChild(const NodePtr& child) {
+  NodeRef added;
+  Check(node_->appendChild(Unwrap(child), added.Put()), "appendChild");
+}
+
+void MsxmlNode::SetAttributeNode(const NodePtr& attribute) {
+  com::Ptr<IXMLDOMElement> element = node_.As<IXMLDOMElement>(IID_IXMLDOMElement);
+  NodeRef source;
+  IXMLDOMNode* raw = Unwrap(attribute);
+  raw->AddRef();
+  source = NodeRef::Attach(raw);
+  com::Ptr<IXMLDOMAttribute> attr = source.As<IXMLDOMAttribute>(IID_IXMLDOMAttribute);
+  if (!element || !attr) throw Error(Utf8ToAnsi("XML の操作に失敗しました (setAttributeNode)"));
+  com::Ptr<IXMLDOMAttribute> replaced;
+  Check(element->setAttributeNode(attr.Get(), replaced.Put()), "setAttributeNode");
+}
+
+com::Ptr<IXMLDOMDocument> NewEngine() {
+  const std::string what = std::string("XML 文書オブジェクト (") + Utf16ToUtf8(kProgId) + ") を作成できません";
+  CLSID clsid;
+  com::Check(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(kProgId), &clsid), what);
+  com::Ptr<IXMLDOMDocument> doc;
+  com::Check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                              reinterpret_cast<void**>(doc.Put())),
+             what);
+  Check(doc->put_async(VARIANT_FALSE), "async");
+  Check(doc->put_validateOnParse(VARIANT_FALSE), "validateOnParse");
+  Check(doc->put_resolveExternals(VARIANT_FALSE), "resolveExternals");
+  // Both engines keep white space alike from the start; the text property
+  // would otherwise trim it.
+  Check(doc->put_preserveWhiteSpace(VARIANT_TRUE), "preserveWhiteSpace");
+  // Older engines lack the property; the doctype check in Parse covers them.
+  if (com::Ptr<IXMLDOMDocument2> doc2 = doc.As<IXMLDOMDocument2>(kIidXmlDomDocument2)) {
+    com::Bstr name(u"ProhibitDTD");
+    com::Variant on(true);
+    doc2->setProperty(name.Get(), on.Get());
+  }
+  return doc;
+}
+
+class MsxmlDocument : public Document {
+ public:
+  MsxmlDocument() : doc_(NewEngine()) {}
+
+  bool Parse(std::u16string_view text) override {
+    Check(doc_->put_preserveWhiteSpace(VARIANT_TRUE), "preserveWhiteSpace");
+    com::Bstr source(text);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    HRESULT hr = doc_->loadXML(source.Get(), &loaded);
+    if (hr == S_OK && loaded == VARIANT_TRUE) {
+      com::Ptr<IXMLDOMDocumentType> doctype;
+      Check(doc_->get_doctype(doctype.Put()), "doctype");
+      com::Ptr<IXMLDOMElement> root;
+      Check(doc_->get_documentElement(root.Put()), "documentElement");
+      if (!doctype && root) return true;
+    }
+    doc_ = NewEngine();
+    return false;
+  }
+
+  NodePtr DocumentElement() const override {
+    com::Ptr<IXMLDOMElement> root;
+    Check(doc_->get_documentElement(root.Put()), "documentElement");
+    return Wrap(root.Up<IXMLDOMNode>());
+  }
+
+  std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const override {
+    com::Bstr tag(name);
+    com::Ptr<IXMLDOMNodeList> list;
+    Check(doc_->getElementsByTagName(tag.Get(), list.Put()), "getElementsByTagName");
+    return FromList(list.Get());
+  }
+
+  std::vector<NodePtr> Children() const override {
+    com::Ptr<IXMLDOMNodeList> list;
+    Check(doc_->get_childNodes(list.Put()), "childNodes");
+    return FromList(list.Get());
+  }
+
+  NodePtr CreateElement(std::u16string_view name) override {
+    com::Bstr tag(name);
+    com::Ptr<IXMLDOMElement> node;
+    Check(doc_->createElement(tag.Get(), node.Put()), "createElement");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
+  NodePtr CreateTextNode(std::u16string_view text) override {
+    com::Bstr data(text);
+    com::Ptr<IXMLDOMText> node;
+    Check(doc_->createTextNode(data.Get(), node.Put()), "createTextNode");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
+  NodePtr CreateAttribute(std::u16string_view name) override {
+    com::Bstr tag(name);
+    com::Ptr<IXMLDOMAttribute> node;
+    Check(doc_->createAttribute(tag.Get(), node.Put()), "createAttribute");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
+  NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) override {
+    com::Bstr t(target);
+    com::Bstr d(data);
+    com::Ptr<IXMLDOMProcessingInstruction> node;
+    Check(doc_->createProcessingInstruction(t.Get(), d.Get(), node.Put()), "createProcessingInstruction");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
+  void AppendChild(const NodePtr& child) override {
+    NodeRef added;
+    Check(doc_->appendChild(Unwrap(child), added.Put()), "appendChild");
+  }
+
+  void SetPreserveWhiteSpace(bool preserve) override {
+    Check(doc_->put_preserveWhiteSpace(preserve ? VARIANT_TRUE : VARIANT_FALSE), "preserveWhiteSpace");
+  }
+
+ private:
+  com::Ptr<IXMLDOMDocument> doc_;
+};
+
+}  // namespace
+
+std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
+
+}  // namespace pw::xml

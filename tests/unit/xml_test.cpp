@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/xml.h"
+
+namespace pw::xml {
+namespace {
+
+namespace fs = std::filesystem;
+
+// U+6DFB U+4ED8 ("attached") and U+30BD U+8868, whose Shift_JIS trail bytes are
+// 0x5C, the backslash.
+constexpr char16_t kTenpu[] = u"\u6DFB\u4ED8";
+constexpr char kTenpuSjis[] = "\x93\x59\x95\x74";
+constexpr char16_t kSoHyo[] = u"\u30BD\u8868";
+constexpr char kSoHyoSjis[] = "\x83\x5C\x95\x5C";
+constexpr char kTenpuUtf8[] = "\xE6\xB7\xBB\xE4\xBB\x98";
+
+class XmlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("pw_xml_" + std::string(info->name()) + "_" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << bytes;
+    return PathOf(name);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static std::unique_ptr<Document> LoadFile(const std::string& path) {
+    auto doc = Document::Create();
+    if (!doc->Load(path)) return nullptr;
+    return doc;
+  }
+
+  fs::path dir_;
+};
+
+// Bytes with NULs inside.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+NodePtr AppendElement(Document& doc, const NodePtr& parent, std::u16string_view name) {
+  NodePtr element = doc.CreateElement(name);
+  parent->AppendChild(element);
+  return element;
+}
+
+std::vector<std::u16string> TextsOf(const std::vector<NodePtr>& nodes) {
+  std::vector<std::u16string> out;
+  for (const NodePtr& n : nodes) out.push_back(n->Text());
+  return out;
+}
+
+// The settings file's shape, with the texts that escaping, white space and
+// the encoding can get wrong.
+TEST_F(XmlTest, SavesShiftJisBytesThatLoadBackUnchanged) {
+  auto doc = Document::Create();
+  doc->AppendChild(doc->CreateProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"Shift_JIS\""));
+  doc->SetPreserveWhiteSpace(true);
+  NodePtr root = doc->CreateElement(u"config_root");
+  doc->AppendChild(root);
+
+  NodePtr signs = AppendElement(*doc, root, u"config_group_of_sign");
+  NodePtr name = doc->CreateAttribute(u"name");
+  name->SetText(u"a&b<c>\"d'\te\r\nf");
+  NodePtr sign = AppendElement(*doc, signs, u"sign");
+  sign->SetAttributeNode(name);
+  sign->AppendChild(doc->CreateTextNode(u"  --\r\n  Taro \u6DFB\u4ED8 \r\n"));
+  AppendElement(*doc, sign, u"domain")->SetText(u"example.jp");
+  AppendElement(*doc, sign, u"domain")->SetText(u"");
+
+  NodePtr attach = AppendElement(*doc, root, u"config_group_of_attachfile");
+  AppendElement(*doc, attach, u"keyword_of_attachfile")->AppendChild(doc->CreateTextNode(u"<&>"));
+  AppendElement(*doc, attach, u"keyword_of_attachfile")->AppendChild(doc->CreateTextNode(kSoHyo));
+
+  AppendElement(*doc, root, u"config_group_of_custmized");
+
+  const std::string path = PathOf("Postwarden.xml");
+  doc->Save(path);
+
+  const std::string expected =
+      std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>") +
+      "<config_root><config_group_of_sign>"
+      "<sign name=\"a&amp;b&lt;c>&quot;d'&#9;e&#13;&#10;f\">  --&#13;\n  Taro " + kTenpuSjis + " &#13;\n"
+      "<domain>example.jp</domain><domain/></sign></config_group_of_sign>"
+      "<config_group_of_attachfile><keyword_of_attachfile>&lt;&amp;&gt;</keyword_of_attachfile>"
+      "<keyword_of_attachfile>" + kSoHyoSjis + "</keyword_of_attachfile></config_group_of_attachfile>"
+      "<config_group_of_custmized/></config_root>";
+  EXPECT_EQ(Read(path), expected);
+
+  auto back = LoadFile(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DocumentElement()->Name(), u"config_root");
+  auto signsBack = back->ElementsByTagName(u"sign");
+  ASSERT_EQ(signsBack.size(), 1u);
+  EXPECT_EQ(signsBack[0]->Attribute(u"name"), std::u16string(u"a&b<c>\"d'\te\r\nf"));
+  EXPECT_EQ(signsBack[0]->Attribute(u"missing"), std::nullopt);
+  NodePtr first = signsBack[0]->FirstChild();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Kind(), NodeKind::Text);
+  EXPECT_EQ(first->Text(), u"  --\r\n  Taro \u6DFB\u4ED8 \r\n");
+  auto domains = signsBack[0]->ChildElements(u"domain");
+  ASSERT_EQ(domains.size(), 2u);
+  EXPECT_EQ(domains[0]->Text(), u"example.jp");
+  EXPECT_EQ(domains[1]->FirstChild(), nullptr);
+  EXPECT_EQ(TextsOf(back->ElementsByTagName(u"keyword_of_attachfile")),
+            (std::vector<std::u16string>{u"<&>", kSoHyo}));
+  EXPECT_TRUE(back->ElementsByTagName(u"config_group_of_custmized")[0]->Children().empty());
+}
+
+// XML 1.0 cannot carry these even as references; written raw they would make
+// the whole file unreadable.
+TEST_F(XmlTest, ControlCharactersAreWrittenAsQuestionMarks) {
+  auto doc = Document::Create();
+  NodePtr root = doc->CreateElement(u"r");
+  doc->AppendChild(root);
+  NodePtr attribute = doc->CreateAttribute(u"a");
+  attribute->SetText(u"x\x01y");
+  root->SetAttributeNode(attribute);
+  root->AppendChild(doc->CreateTextNode(u"sig\x0C\x1A\x1B"));
+  EXPECT_EQ(Serialize(*doc), u"<r a=\"x?y\">sig???" u"</r>");
+
+  const std::string path = PathOf("c.xml");
+  doc->Save(path);
+  auto back = LoadFile(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DocumentElement()->Text(), u"sig???");
+}
+
+TEST_F(XmlTest, FindsElementsInDocumentOrderAndKeepsWhiteSpace) {
+  auto doc = LoadFile(Write("t.xml",
+                            "<r>\n  <k>1</k><a><k>2<m>x</m></k><b><k>3</k></b></a>\n"
+                            "  <c x=\"\"><m>y</m>lead<k> 4 </k></c></r>"));
+  ASSERT_TRUE(doc);
+  auto keys = doc->ElementsByTagName(u"k");
+  EXPECT_EQ(TextsOf(keys), (std::vector<std::u16string>{u"1", u"2x", u"3", u" 4 "}));
+  EXPECT_TRUE(doc->ElementsByTagName(u"none").empty());
+
+  NodePtr root = doc->DocumentElement();
+  EXPECT_EQ(TextsOf(root->ChildElements(u"k")), (std::vector<std::u16string>{u"1"}));
+  NodePtr rootFirst = root->FirstChild();
+  ASSERT_TRUE(rootFirst);
+  EXPECT_EQ(rootFirst->Kind(), NodeKind::Text);
+  EXPECT_EQ(rootFirst->Text(), u"\n  ");
+
+  NodePtr withText = keys[1]->FirstChild();
+  ASSERT_TRUE(withText);
+  EXPECT_EQ(withText->Kind(), NodeKind::Text);
+  EXPECT_EQ(withText->Text(), u"2");
+  EXPECT_EQ(TextsOf(keys[1]->ChildElements(u"m")), (std::vector<std::u16string>{u"x"}));
+
+  NodePtr c = root->ChildElements(u"c").at(0);
+  EXPECT_EQ(c->Attribute(u"x"), std::u16string());
+  EXPECT_EQ(c->FirstChild()->Kind(), NodeKind::Element);
+  EXPECT_EQ(c->FirstChild()->Name(), u"m");
+}
+
+TEST_F(XmlTest, LoadsEveryAcceptedEncoding) {
+  const std::string body = std::string("<r a=\"") + kTenpuSjis + "\">" + kSoHyoSjis + "</r>";
+  const std::string utf8Body = std::string("<r a=\"") + kTenpuUtf8 + "\">\xE3\x82\xBD\xE8\xA1\xA8</r>";
+  auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+      char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  const std::u16string text16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\u6DFB\u4ED8\">\u30BD\u8868</r>";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + body},
+      {"sjis, single quotes, standalone", "<?xml version='1.0' encoding='sjis' standalone='yes' ?>\r\n" + body},
+      {"SHIFT-JIS", "<?xml version=\"1.0\" encoding=\"SHIFT-JIS\"?>" + body},
+      {"x-sjis", "<?xml version=\"1.0\" encoding=\"x-sjis\"?>" + body},
+      {"MS_Kanji", "<?xml version=\"1.0\" encoding=\"MS_Kanji\"?>" + body},
+      {"Windows-31J", "<?xml version=\"1.0\" encoding=\"Windows-31J\"?>" + body},
+      {"CP932", "<?xml version=\"1.0\" encoding=\"CP932\"?>" + body},
+      {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + utf8Body},
+      {"UTF-8 undeclared", utf8Body},
+      {"UTF-8 without encoding", "<?xml version=\"1.0\"?>\n" + utf8Body},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + utf8Body},
+      {"UTF-16LE with BOM", utf16(text16, false)},
+      {"UTF-16BE with BOM", utf16(text16, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto doc = LoadFile(Write("e.xml", c.bytes));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->DocumentElement()->Text(), kSoHyo);
+    EXPECT_EQ(doc->DocumentElement()->Attribute(u"a"), std::u16string(kTenpu));
+  }
+}
+
+TEST_F(XmlTest, RefusesWhatItCannotOrMustNotRead) {
+  const std::string secret = Write("secret.txt", "TOP-SECRET");
+  std::string secretUrl = "file:///" + secret;
+  for (char& ch : secretUrl) {
+    if (ch == '\\') ch = '/';
+  }
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"not well-formed", "<r><k>1</r>"},
+      {"two roots", "<r/><r/>"},
+      {"text only", "hello"},
+      {"internal DTD", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>"},
+      {"DTD after a comment", "<?xml version=\"1.0\"?><!-- c --><!DOCTYPE r><r/>"},
+      {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"},
+      {"external entity on a local file", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secretUrl + "\">]><r>&e;</r>"},
+      {"external DTD", "<!DOCTYPE r SYSTEM \"" + secretUrl + "\"><r/>"},
+      {"undeclared entity", "<r>&e;</r>"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-JP\"?><r/>"},
+      {"UTF-16 declared without BOM", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>"},
+      {"declaration without version", "<?xml encoding=\"UTF-8\"?><r/>"},
+      {"unterminated declaration", "<?xml version=\"1.0\" <r/>"},
+      {"invalid UTF-8", "<r>\xC3\x28</r>"},
+      {"overlong UTF-8", "<r>\xC0\xBC</r>"},
+      {"NUL inside", Bytes("<r>\0</r>")},
+      {"odd UTF-16", Bytes("\xFF\xFE<\0r\0/\0>\0!")},
+      {"lone surrogate", Bytes("\xFF\xFE<\0r\0>\0\x00\xD8<\0/\0r\0>\0")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto doc = Document::Create();
+    EXPECT_FALSE(doc->Load(Write("bad.xml", c.bytes)));
+  }
+  auto doc = Document::Create();
+  EXPECT_FALSE(doc->Load(PathOf("missing.xml")));
+  EXPECT_FALSE(doc->Load(dir_.string()));
+}
+
+// The parsers refuse a DTD themselves too, for text that never went through Load.
+TEST_F(XmlTest, ParseRefusesDtdAndForgetsThePreviousDocument) {
+  auto doc = Document::Create();
+  ASSERT_TRUE(doc->Parse(u"<r><k/></r>"));
+  EXPECT_FALSE(doc->Parse(u"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"));
+  EXPECT_EQ(doc->DocumentElement(), nullptr);
+  EXPECT_TRUE(doc->ElementsByTagName(u"k").empty());
+}
+
+TEST_F(XmlTest, NodesOutliveTheirDocumentAndReplacedChildren) {
+  NodePtr root, oldText, loose;
+  {
+    auto doc = Document::Create();
+    root = doc->CreateElement(u"r");
+    doc->AppendChild(root);
+    oldText = doc->CreateTextNode(u"old");
+    root->AppendChild(oldText);
+    loose = doc->CreateElement(u"never_appended");
+    root->SetText(u"new");
+    EXPECT_EQ(root->Children().size(), 1u);
+    EXPECT_EQ(Serialize(*doc), u"<r>new</r>");
+    root->SetText(u"");
+    EXPECT_EQ(Serialize(*doc), u"<r/>");
+  }
+  EXPECT_EQ(oldText->Text(), u"old");
+  EXPECT_EQ(root->Name(), u"r");
+  EXPECT_EQ(loose->Name(), u"never_appended");
+}
+
+TEST_F(XmlTest, FailedSaveThrowsAndLeavesTheTargetAlone) {
+  fs::create_directories(dir_ / "Postwarden.xml");
+  const std::string inner = Write("Postwarden.xml/keep.txt", "keep me");
+  auto doc = Document::Create();
+  doc->AppendChild(doc->CreateElement(u"config_root"));
+  try {
+    doc->Save(PathOf("Postwarden.xml"));
+    FAIL() << "saving over a folder succeeded";
+  } catch (const Error& e) {
+    EXPECT_STRNE(e.what(), "");
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "Postwarden.xml"));
+  EXPECT_EQ(Read(inner), "keep me");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Postwarden.xml"});
+
+  // A good save over an existing file replaces it whole.
+  const std::string path = Write("s.xml", std::string(4096, 'x'));
+  doc->Save(path);
+  EXPECT_EQ(Read(path), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root/>");
+}
+
+}  // namespace
+}  // namespace pw::xml
