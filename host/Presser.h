@@ -1,7 +1,7 @@
 #pragma once
 
 // Scripted answers to the plug-in's prompts where they are dialogs (Windows):
-// a watcher thread waits for each prompt of the host's process to appear and
+// a timer of the calling thread, which runs inside each prompt's modal loop,
 // answers it with the next press. Where prompts read standard input (POSIX)
 // there is nothing to press.
 
@@ -20,8 +20,9 @@ class Presser {
   // Null, with the reason in `error`, when prompts cannot be pressed here.
   static std::unique_ptr<Presser> Start(std::vector<std::string> presses, std::string& error);
   virtual ~Presser() = default;
-  // Presses still unused when the command ends (a prompt that never came).
-  virtual size_t Unused() const = 0;
+  // Empty when every press answered a prompt and no prompt came beyond them
+  // (those are closed); else what went differently.
+  virtual std::string Mismatch() const = 0;
 };
 
 }  // namespace pwhost

@@ -140,9 +140,7 @@ int RunSend(Session& session) {
   }
 
   const int verdict = session.plugin.OnOutgoing(&window, mode);
-  if (presser && presser->Unused() > 0) {
-    WriteErr("postwarden-host: send: " + std::to_string(presser->Unused()) + " press(es) left unused\n");
-  }
+  if (presser && !presser->Mismatch().empty()) WriteErr("postwarden-host: send: " + presser->Mismatch() + "\n");
   return verdict == 0 ? kExitOk : kExitStopped;
 }
 
