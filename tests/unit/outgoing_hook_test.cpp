@@ -18,6 +18,7 @@ struct FakeCompose {
   std::map<std::string, std::string> headers;  // ANSI values by name
   std::string source;                          // ANSI, already decoded
   bool decodeGivesNull = false;
+  bool fillWithoutTerminator = false;  // a careless host: the whole buffer, no NUL
   std::vector<std::string> calls;
 } compose;
 
@@ -28,6 +29,11 @@ const char* PW_HOSTCALL FakeFolder() { return ""; }
 
 int PW_HOSTCALL FakeGetHeader(void* window, const char* name, char* buffer, int size) {
   compose.calls.push_back(std::string(name) + " " + std::to_string(size) + (window == kWindow ? "" : " other window"));
+  if (compose.fillWithoutTerminator) {
+    std::memset(buffer, 'x', static_cast<size_t>(size));
+    buffer[0] = '@';
+    return size;
+  }
   // As a host would: at most size-1 bytes and the terminator.
   const std::string& value = compose.headers[name];
   const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
@@ -183,6 +189,14 @@ TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
 
   Checker->SetPrompt([](const PromptRequest&) -> bool { throw std::bad_alloc(); });
   EXPECT_EQ(OnOutgoing(kWindow, 0), -1) << "when not even the question can be asked, the message stays";
+}
+
+TEST_F(OutgoingHookTest, AHeaderBufferIsNeverReadPastItsEnd) {
+  Compose("Taro");
+  compose.fillWithoutTerminator = true;
+  EXPECT_EQ(Send({true}), 0);
+  ASSERT_EQ(Domains().size(), 1u);
+  EXPECT_EQ(Domains()[0], std::string(65533, 'x'));
 }
 
 TEST_F(OutgoingHookTest, WithoutACheckerEveryMessageGoes) {
