@@ -1,0 +1,232 @@
+#pragma once
+
+// Answers the Windows prompts that code under test shows on this thread.
+//
+//   PromptDriver driver({PromptAction::Yes, PromptAction::Escape});
+//   bool first = pw::ShowPrompt(request);   // answered Yes
+//   bool second = pw::ShowPrompt(request);  // answered with Escape
+//   driver.Seen()[0].text ...
+//
+// A thread timer runs inside the prompt's modal loop, finds the prompt by its
+// window property, records what it shows and answers with the next scripted
+// action. The keys go through the dialog's own keyboard handling. A prompt
+// beyond the script is answered with the close box and recorded as unexpected.
+
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "platform/prompts.h"
+
+namespace pw::test {
+
+enum class PromptAction { Yes, No, Escape, Enter, Close };
+
+struct SeenPrompt {
+  std::wstring title;
+  std::wstring text;
+  std::wstring yesCaption;
+  std::wstring noCaption;
+  bool noFocused = false;
+  bool unexpected = false;
+#ifdef _WIN32
+  HWND window = nullptr;
+  HWND owner = nullptr;
+  HICON icon = nullptr;
+  RECT frame{};     // screen coordinates
+  RECT textArea{};  // screen coordinates
+  RECT yesArea{};
+  RECT noArea{};
+  LOGFONTW font{};  // the text's font, as it was while shown
+  std::vector<HWND> disabledWindows;  // thread windows other than the prompt that were disabled
+#endif
+};
+
+#ifdef _WIN32
+
+class PromptDriver {
+ public:
+  explicit PromptDriver(std::vector<PromptAction> script) : script_(std::move(script)) {
+    active_ = this;
+    timer_ = SetTimer(nullptr, 0, 30, &PromptDriver::Tick);
+  }
+  ~PromptDriver() {
+    if (timer_ != 0) KillTimer(nullptr, timer_);
+    active_ = nullptr;
+  }
+  PromptDriver(const PromptDriver&) = delete;
+  PromptDriver& operator=(const PromptDriver&) = delete;
+
+  const std::vector<SeenPrompt>& Seen() const { return seen_; }
+
+  // Called once a prompt has been recorded and before it is answered.
+  void OnShown(void (*hook)(HWND prompt)) { onShown_ = hook; }
+
+  // Saves what the window shows as a 24-bit BMP file, for a person to look at.
+  static bool SaveScreenshot(HWND window, const std::wstring& path) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    bool ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != FALSE;
+    GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    const DWORD imageSize = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageSize;
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      ok = WriteFile(out, &file, sizeof file, &written, nullptr) && ok;
+      ok = WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) && ok;
+      ok = WriteFile(out, bits, imageSize, &written, nullptr) && ok;
+      CloseHandle(out);
+    } else {
+      ok = false;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok;
+  }
+
+ private:
+  static HWND FindPrompt() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &PromptDriver::Match, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
+  static BOOL CALLBACK Match(HWND window, LPARAM param) {
+    if (GetPropW(window, kPromptProperty) != nullptr && GetPropW(window, kAnswered) == nullptr &&
+        IsWindowVisible(window) && IsWindowEnabled(window)) {
+      *reinterpret_cast<HWND*>(param) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
+  static BOOL CALLBACK CollectDisabled(HWND window, LPARAM param) {
+    auto* seen = reinterpret_cast<SeenPrompt*>(param);
+    if (window != seen->window && IsWindowVisible(window) && !IsWindowEnabled(window)) {
+      seen->disabledWindows.push_back(window);
+    }
+    return TRUE;
+  }
+
+  static std::wstring TextOf(HWND window) {
+    int n = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowTextW(window, text.data(), n + 1);
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+  }
+
+  static RECT ScreenRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  }
+
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    PromptDriver* self = active_;
+    if (self == nullptr || self->busy_) return;
+    self->busy_ = true;
+    try {
+      self->Step();
+    } catch (...) {
+    }
+    self->busy_ = false;
+  }
+
+  void Step() {
+    HWND prompt = FindPrompt();
+    if (prompt == nullptr) return;
+    SetPropW(prompt, kAnswered, reinterpret_cast<HANDLE>(1));
+
+    SeenPrompt seen;
+    seen.window = prompt;
+    seen.owner = GetWindow(prompt, GW_OWNER);
+    seen.title = TextOf(prompt);
+    HWND text = GetDlgItem(prompt, kPromptTextId);
+    HWND yes = GetDlgItem(prompt, kPromptYesId);
+    HWND no = GetDlgItem(prompt, kPromptNoId);
+    seen.text = TextOf(text);
+    seen.yesCaption = TextOf(yes);
+    seen.noCaption = TextOf(no);
+    seen.noFocused = GetFocus() == no;
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageW(prompt, kPromptIconId, STM_GETICON, 0, 0));
+    seen.frame = ScreenRect(prompt);
+    seen.textArea = ScreenRect(text);
+    seen.yesArea = ScreenRect(yes);
+    seen.noArea = ScreenRect(no);
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0))) {
+      GetObjectW(font, sizeof seen.font, &seen.font);
+    }
+    EnumThreadWindows(GetCurrentThreadId(), &PromptDriver::CollectDisabled, reinterpret_cast<LPARAM>(&seen));
+    seen.unexpected = next_ >= script_.size();
+    PromptAction action = seen.unexpected ? PromptAction::Close : script_[next_++];
+    seen_.push_back(seen);
+    if (onShown_ != nullptr) onShown_(prompt);
+
+    // The prompt may still be on screen for a moment after being answered.
+    switch (action) {
+      case PromptAction::Yes:
+        SendMessageW(yes, BM_CLICK, 0, 0);
+        break;
+      case PromptAction::No:
+        SendMessageW(no, BM_CLICK, 0, 0);
+        break;
+      case PromptAction::Escape:
+        PressKey(VK_ESCAPE);
+        break;
+      case PromptAction::Enter:
+        PressKey(VK_RETURN);
+        break;
+      case PromptAction::Close:
+        PostMessageW(prompt, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+  }
+
+  // Posted to the focused control, so the prompt's message loop and its
+  // dialog keyboard handling see the key as they would a real one.
+  static void PressKey(WPARAM key) {
+    HWND focus = GetFocus();
+    UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    PostMessageW(focus, WM_KEYDOWN, key, 1 | (static_cast<LPARAM>(scan) << 16));
+    PostMessageW(focus, WM_KEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+  }
+
+  static constexpr const wchar_t* kAnswered = L"PromptDriver.Answered";
+  static inline PromptDriver* active_ = nullptr;
+  std::vector<PromptAction> script_;
+  size_t next_ = 0;
+  std::vector<SeenPrompt> seen_;
+  UINT_PTR timer_ = 0;
+  bool busy_ = false;
+  void (*onShown_)(HWND) = nullptr;
+};
+
+#endif  // _WIN32
+
+}  // namespace pw::test

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "ui/prompt_driver.h"
+
+namespace pw {
+namespace {
+
+std::string Sj(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+PromptRequest AttachmentRequest() {
+  PromptRequest request;
+  request.title = WarningTitle();
+  request.text = Sj("メール本文に添付確認キーワード\"添付\"がありますが\r\nファイルが添付されていないようです。\r\n"
+                    "無視して送信しますか？");
+  request.yesCaption = Sj("送信");
+  request.noCaption = Sj("中止");
+  return request;
+}
+
+TEST(PromptsTest, StandardTextsAreShiftJis) {
+  EXPECT_EQ(WarningTitle(), "\x8C\x78\x8D\x90");
+  EXPECT_EQ(ConfirmTitle(), "\x8A\x6D\x94\x46");
+  EXPECT_EQ(StandardYesCaption(), "\x82\xCD\x82\xA2(&Y)");
+  EXPECT_EQ(StandardNoCaption(), "\x82\xA2\x82\xA2\x82\xA6(&N)");
+}
+
+TEST(PromptsTest, ShowWarningAsksTheGivenPromptWithTheWarningTitle) {
+  std::vector<PromptRequest> asked;
+  for (bool answer : {true, false}) {
+    Prompt prompt = [&](const PromptRequest& r) {
+      asked.push_back(r);
+      return answer;
+    };
+    EXPECT_EQ(ShowWarning(prompt, "text", "yes", "no"), answer);
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].title, WarningTitle());
+  EXPECT_EQ(asked[0].text, "text");
+  EXPECT_EQ(asked[0].yesCaption, "yes");
+  EXPECT_EQ(asked[0].noCaption, "no");
+  EXPECT_FALSE(asked[0].question);
+}
+
+TEST(PromptsTest, TerminalAnswerIsYesOnlyForYOrYes) {
+  struct Case {
+    const char* input;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"y\n", true},   {"Y\n", true},     {"yes\n", true},  {"YeS\r\n", true}, {"  yes \t\n", true},
+      {"yes", true},   {"", false},       {"\n", false},    {"n\n", false},    {"no\n", false},
+      {"ye\n", false}, {"yess\n", false}, {"y es\n", false}, {"\ny\n", false},  {"はい\n", false},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    EXPECT_EQ(AskInTerminal(AttachmentRequest(), in, out), c.yes) << '"' << c.input << '"';
+  }
+}
+
+TEST(PromptsTest, TerminalReadsOneLinePerPrompt) {
+  std::istringstream in("y\nn\n");
+  std::ostringstream out;
+  EXPECT_TRUE(AskInTerminal(AttachmentRequest(), in, out));
+  EXPECT_FALSE(AskInTerminal(AttachmentRequest(), in, out));
+  EXPECT_FALSE(AskInTerminal(AttachmentRequest(), in, out));
+}
+
+TEST(PromptsTest, TerminalShowsTitleTextAndCaptionsInUtf8) {
+  PromptRequest request = AttachmentRequest();
+  request.noCaption = Sj("いいえ(&N) && more");
+  std::istringstream in("");
+  std::ostringstream out;
+  AskInTerminal(request, in, out);
+  const std::string shown = out.str();
+  for (const char* part : {"警告", "キーワード\"添付\"がありますが\nファイルが添付されていないようです。\n無視して送信しますか？",
+                           "送信", "いいえ(N) & more"}) {
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\nin:\n" << shown;
+  }
+  EXPECT_EQ(shown.find('\r'), std::string::npos);
+}
+
+#ifndef _WIN32
+TEST(PromptsTest, PosixPromptReadsStandardInput) {
+  std::istringstream in("yes\n");
+  std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
+  bool first = ShowPrompt(AttachmentRequest());
+  bool second = ShowPrompt(AttachmentRequest());  // end of input
+  std::cin.rdbuf(saved);
+  std::cin.clear();
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+}
+#endif
+
+#ifdef _WIN32
+
+using test::PromptAction;
+using test::PromptDriver;
+using test::SeenPrompt;
+
+std::wstring W(const std::string& ansi) {
+  std::u16string w = AnsiToUtf16(ansi);
+  return std::wstring(w.begin(), w.end());
+}
+
+TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
+  struct Case {
+    PromptAction action;
+    bool yes;
+    const char* name;
+  };
+  const Case cases[] = {
+      {PromptAction::Yes, true, "Yes"},          {PromptAction::No, false, "No"},
+      {PromptAction::Escape, false, "Escape"},   {PromptAction::Enter, false, "Enter"},
+      {PromptAction::Close, false, "close box"},
+  };
+  const PromptRequest request = AttachmentRequest();
+  for (const Case& c : cases) {
+    PromptDriver driver({c.action});
+    EXPECT_EQ(ShowPrompt(request), c.yes) << c.name;
+    ASSERT_EQ(driver.Seen().size(), 1u) << c.name;
+    const SeenPrompt& seen = driver.Seen()[0];
+    EXPECT_FALSE(seen.unexpected);
+    EXPECT_EQ(seen.title, L"警告");
+    EXPECT_EQ(seen.text, W(request.text));
+    EXPECT_EQ(seen.yesCaption, L"送信");
+    EXPECT_EQ(seen.noCaption, L"中止");
+    EXPECT_TRUE(seen.noFocused) << c.name;
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_WARNING));
+    EXPECT_FALSE(IsWindow(seen.window)) << c.name;
+  }
+}
+
+TEST(PromptsUiTest, ConfirmationKindShowsTheQuestionIcon) {
+  PromptRequest request;
+  request.title = ConfirmTitle();
+  request.text = Sj("削除してよろしいですか？");
+  request.yesCaption = StandardYesCaption();
+  request.noCaption = StandardNoCaption();
+  request.question = true;
+  PromptDriver driver({PromptAction::Enter});
+  EXPECT_FALSE(ShowPrompt(request));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  EXPECT_EQ(driver.Seen()[0].title, L"確認");
+  EXPECT_EQ(driver.Seen()[0].yesCaption, L"はい(&Y)");
+  EXPECT_EQ(driver.Seen()[0].noCaption, L"いいえ(&N)");
+  EXPECT_EQ(driver.Seen()[0].icon, LoadIconW(nullptr, IDI_QUESTION));
+}
+
+std::wstring ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
+  std::string domains;
+  for (int i = 0; i < 40; ++i) domains += "example" + std::to_string(i) + ".co.jp ";
+  PromptRequest request;
+  request.title = WarningTitle();
+  request.text = Sj("設定されている署名が適切でないようです。\r\nこのままでよろしいですか？\r\n\r\n"
+                    "ひきとめられたドメイン ： ") + domains;
+  request.yesCaption = StandardYesCaption();
+  request.noCaption = StandardNoCaption();
+
+  PromptDriver driver({PromptAction::No});
+  driver.OnShown([](HWND prompt) { PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt.bmp"); });
+  EXPECT_FALSE(ShowPrompt(request));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  const SeenPrompt& seen = driver.Seen()[0];
+
+  // The text, wrapped at the width it was given, needs no more height than it has.
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirectW(&seen.font);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring text = W(request.text);
+  RECT need{0, 0, seen.textArea.right - seen.textArea.left, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  EXPECT_LE(need.bottom, seen.textArea.bottom - seen.textArea.top);
+  EXPECT_GE(seen.textArea.bottom - seen.textArea.top, 5 * tm.tmHeight);  // four lines at least, one wrapped
+
+  EXPECT_LE(seen.textArea.bottom, seen.yesArea.top);
+  EXPECT_LT(seen.yesArea.right, seen.noArea.left);
+  EXPECT_EQ(seen.yesArea.top, seen.noArea.top);
+  for (const RECT& r : {seen.textArea, seen.yesArea, seen.noArea}) {
+    EXPECT_GE(r.left, seen.frame.left);
+    EXPECT_LE(r.right, seen.frame.right);
+    EXPECT_LE(r.bottom, seen.frame.bottom);
+  }
+  const int cx = (seen.frame.left + seen.frame.right) / 2, cy = (seen.frame.top + seen.frame.bottom) / 2;
+  EXPECT_NEAR(cx, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+  EXPECT_NEAR(cy, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+}
+
+TEST(PromptsUiTest, PromptIsModalOverTheThreadsWindows) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"compose", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetActiveWindow(owner);
+  ASSERT_EQ(GetActiveWindow(), owner);
+
+  PromptDriver driver({PromptAction::Yes});
+  EXPECT_TRUE(ShowPrompt(AttachmentRequest()));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  const SeenPrompt& seen = driver.Seen()[0];
+  EXPECT_EQ(seen.owner, owner);
+  auto disabled = [&](HWND w) {
+    return std::find(seen.disabledWindows.begin(), seen.disabledWindows.end(), w) != seen.disabledWindows.end();
+  };
+  EXPECT_TRUE(disabled(owner));
+  EXPECT_TRUE(disabled(other));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_TRUE(IsWindowEnabled(other));
+
+  DestroyWindow(other);
+  DestroyWindow(owner);
+}
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace pw
