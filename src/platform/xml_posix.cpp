@@ -310,7 +310,8 @@ class LibxmlDocument : public Document {
   bool Parse(std::u16string_view text) override {
     state_ = NewEmptyState();
     const std::string utf8 = Utf16ToUtf8(text);
-    if (utf8.size() > INT_MAX) return false;
+    // libxml2 makes no parser for empty input; it is not a document anyway.
+    if (utf8.empty() || utf8.size() > INT_MAX) return false;
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
     if (!ctxt) Fail("cannot create a parser");
     ParseFlags flags;
