@@ -118,7 +118,12 @@ int Run(const std::vector<std::string>& args) {
 
   Session session{plugin, options.commandArgs};
   plugin.OnStart();
-  const int status = command->run(session);
+  int status = kExitUsage;
+  try {
+    status = command->run(session);
+  } catch (const std::exception& e) {
+    WriteErr(std::string("postwarden-host: ") + e.what() + "\n");
+  }
   plugin.OnExit();
   return status;
 }

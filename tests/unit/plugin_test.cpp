@@ -47,6 +47,11 @@ TEST_F(PluginLifecycle, AFailedBindingFailsTheLoad) {
   EXPECT_FALSE(pw::HostBound());
 }
 
+TEST_F(PluginLifecycle, AProgramThatExportsNoHostFunctionsCannotLoadThePlugin) {
+  EXPECT_FALSE(pw::InitializePlugin());
+  EXPECT_FALSE(pw::HostBound());
+}
+
 TEST_F(PluginLifecycle, AnErrorDuringLoadFailsItWithoutEscaping) {
   pw::HostLookup throwing{[]() -> void* { throw std::bad_alloc(); }, nullptr};
   EXPECT_FALSE(pw::InitializePlugin(throwing));
