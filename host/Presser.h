@@ -23,6 +23,8 @@ class Presser {
   // Empty when every press answered a prompt and no prompt came beyond them
   // (those are closed); else what went differently.
   virtual std::string Mismatch() const = 0;
+  // Each prompt as it was shown, in UTF-8: title, text and button captions.
+  virtual std::vector<std::string> Shown() const = 0;
 };
 
 }  // namespace pwhost

@@ -9,6 +9,14 @@ namespace {
 
 using pw::test::PromptAction;
 
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 PromptAction ActionOf(const std::string& press) {
   if (press == "yes") return PromptAction::Yes;
   if (press == "escape") return PromptAction::Escape;
@@ -31,6 +39,17 @@ class DialogPresser : public Presser {
     if (answered < count_) text += std::to_string(count_ - answered) + " press(es) found no prompt";
     if (beyond > 0) text += (text.empty() ? "" : "; ") + std::to_string(beyond) + " prompt(s) beyond the presses were closed";
     return text;
+  }
+
+  std::vector<std::string> Shown() const override {
+    std::vector<std::string> shown;
+    for (const pw::test::SeenPrompt& seen : driver_.Seen()) {
+      std::string line = "[";
+      line.append(Utf8(seen.title)).append("]\n").append(Utf8(seen.text));
+      line.append("\n  ").append(Utf8(seen.yesCaption)).append(" / ").append(Utf8(seen.noCaption));
+      shown.push_back(std::move(line));
+    }
+    return shown;
   }
 
  private:

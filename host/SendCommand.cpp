@@ -21,6 +21,8 @@ bool IsPress(const std::string& word) {
 
 namespace {
 
+constexpr int kExitPressMismatch = 4;
+
 std::optional<std::string> ReadFile(const std::string& utf8Path) {
   const std::u8string path8(utf8Path.begin(), utf8Path.end());
   std::ifstream in(std::filesystem::path(path8), std::ios::binary);
@@ -79,7 +81,7 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
 int Usage(const std::string& problem) {
   WriteErr("postwarden-host: send: " + problem +
            "\nusage: postwarden-host --data DIR --mailbox SUBDIR/ send [--to TEXT] [--cc TEXT] [--bcc TEXT] "
-           "[--mode N] [--press yes,no,escape,close,enter] MESSAGE.eml\n");
+           "[--mode N] [--press yes,no,escape,close,enter|none] MESSAGE.eml\n");
   return kExitUsage;
 }
 
@@ -89,6 +91,7 @@ int RunSend(Session& session) {
   std::optional<std::string> to, cc, bcc, file;
   int mode = 0;
   std::vector<std::string> presses;
+  bool pressing = false;
   const std::vector<std::string>& args = session.args;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -109,7 +112,8 @@ int RunSend(Session& session) {
       if (value.empty() || *end != '\0') return Usage("--mode needs a whole number");
       mode = static_cast<int>(n);
     }
-    if (arg == "--press") {
+    if (arg == "--press") pressing = true;
+    if (arg == "--press" && value != "none") {
       std::stringstream list(value);
       for (std::string word; std::getline(list, word, ',');) {
         if (!IsPress(word)) return Usage("unknown press '" + word + "'");
@@ -133,14 +137,21 @@ int RunSend(Session& session) {
   if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
 
   std::unique_ptr<Presser> presser;
-  if (!presses.empty()) {
+  if (pressing) {
     std::string error;
     presser = Presser::Start(presses, error);
     if (!presser) return Usage(error);
   }
 
   const int verdict = session.plugin.OnOutgoing(&window, mode);
-  if (presser && !presser->Mismatch().empty()) WriteErr("postwarden-host: send: " + presser->Mismatch() + "\n");
+  if (presser) {
+    for (const std::string& shown : presser->Shown()) WriteErr(shown + "\n");
+  }
+  // A script that did not fit the prompts proves nothing about the verdict.
+  if (presser && !presser->Mismatch().empty()) {
+    WriteErr("postwarden-host: send: " + presser->Mismatch() + "\n");
+    return kExitPressMismatch;
+  }
   return verdict == 0 ? kExitOk : kExitStopped;
 }
 
