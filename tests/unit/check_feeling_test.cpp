@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "checks/uPostwarden.h"
+#include "ui/prompt_driver.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -97,6 +98,38 @@ TEST_F(CheckFeelingTest, ElementsWithoutTextNeverMatchNorFail) {
   ASSERT_EQ(prompt.seen.size(), 2u);
   EXPECT_EQ(prompt.seen[0].text, "") << "a message saved empty is shown empty";
   EXPECT_EQ(prompt.seen[1].text, "found anywhere");
+}
+
+TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
+#ifdef _WIN32
+  using test::PromptAction;
+  folder.WriteSettings(
+      "<keyword_of_custmized>結婚<message_of_custmized>本当に送りますか？</message_of_custmized></keyword_of_custmized>");
+  struct Case {
+    PromptAction action;
+    int verdict;
+  };
+  const Case cases[] = {
+      {PromptAction::No, -1}, {PromptAction::Escape, -1}, {PromptAction::Close, -1},
+      {PromptAction::Enter, -1}, {PromptAction::Yes, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    test::PromptDriver driver({c.action});
+    TCheckSign checker(folder.Path().c_str(), "mb/");
+    checker.SetSource(testing::PlainMessage("結婚してください"));
+    EXPECT_EQ(checker.CheckFeeling(), c.verdict);
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    const test::SeenPrompt& seen = driver.Seen()[0];
+    EXPECT_EQ(seen.title, L"警告");
+    EXPECT_EQ(seen.text, L"本当に送りますか？");
+    EXPECT_EQ(seen.yesCaption, L"送信する");
+    EXPECT_EQ(seen.noCaption, L"考え直す");
+    EXPECT_TRUE(seen.noFocused);
+  }
+#else
+  GTEST_SKIP() << "the prompt is a dialog on Windows only";
+#endif
 }
 
 }  // namespace
