@@ -92,12 +92,13 @@ class Document {
 
 // Serialises the document (without its declaration) as Save would, before
 // encoding: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
-// LF and TAB. Exposed for tests.
+// LF and TAB; control characters that XML cannot carry at all become '?'.
+// Exposed for tests.
 std::u16string Serialize(const Document& document);
 
 // Decodes the bytes of an XML file into Unicode text without its XML
-// declaration, or nothing when the encoding is unknown or the bytes are not
-// valid in it. Exposed for tests.
+// declaration, or nothing when the encoding is unknown, the bytes are not
+// valid in it or the declaration is malformed. Exposed for tests.
 std::optional<std::u16string> DecodeXmlFile(std::string_view bytes);
 
 }  // namespace pw::xml

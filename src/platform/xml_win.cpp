@@ -35,6 +35,19 @@ DOMNodeType NodeType(IXMLDOMNode* node) {
 
 NodePtr Wrap(NodeRef node);
 
+// createTextNode folds CR LF and a lone CR into LF on some engines (Wine's
+// msxml3 among them); nodeValue keeps the characters as given, and the texts
+// of the settings file carry CR LF line breaks.
+NodeRef NewTextNode(IXMLDOMDocument* doc, std::u16string_view text) {
+  com::Bstr empty(u"");
+  com::Ptr<IXMLDOMText> node;
+  Check(doc->createTextNode(empty.Get(), node.Put()), "createTextNode");
+  NodeRef result = node.Up<IXMLDOMNode>();
+  com::Variant value(text);
+  Check(result->put_nodeValue(value.Get()), "nodeValue");
+  return result;
+}
+
 std::vector<NodePtr> FromList(IXMLDOMNodeList* list, bool elementsOnly = false, std::u16string_view name = {}) {
   std::vector<NodePtr> out;
   long length = 0;
@@ -153,11 +166,9 @@ class MsxmlNode : public Node {
     com::Ptr<IXMLDOMDocument> owner;
     Check(node_->get_ownerDocument(owner.Put()), "ownerDocument");
     if (!owner) throw Error(Utf8ToAnsi("XML の操作に失敗しました (ownerDocument)"));
-    com::Bstr data(text);
-    com::Ptr<IXMLDOMText> node;
-    Check(owner->createTextNode(data.Get(), node.Put()), "createTextNode");
+    NodeRef node = NewTextNode(owner.Get(), text);
     NodeRef added;
-    Check(node_->appendChild(node.Up<IXMLDOMNode>().Get(), added.Put()), "appendChild");
+    Check(node_->appendChild(node.Get(), added.Put()), "appendChild");
   }
 
  private:
@@ -181,11 +192,8 @@ void MsxmlNode::AppendChild(const NodePtr& child) {
 
 void MsxmlNode::SetAttributeNode(const NodePtr& attribute) {
   com::Ptr<IXMLDOMElement> element = node_.As<IXMLDOMElement>(IID_IXMLDOMElement);
-  NodeRef source;
-  IXMLDOMNode* raw = Unwrap(attribute);
-  raw->AddRef();
-  source = NodeRef::Attach(raw);
-  com::Ptr<IXMLDOMAttribute> attr = source.As<IXMLDOMAttribute>(IID_IXMLDOMAttribute);
+  com::Ptr<IXMLDOMAttribute> attr;
+  Unwrap(attribute)->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attr.Put()));
   if (!element || !attr) throw Error(Utf8ToAnsi("XML の操作に失敗しました (setAttributeNode)"));
   com::Ptr<IXMLDOMAttribute> replaced;
   Check(element->setAttributeNode(attr.Get(), replaced.Put()), "setAttributeNode");
@@ -260,12 +268,7 @@ class MsxmlDocument : public Document {
     return Wrap(node.Up<IXMLDOMNode>());
   }
 
-  NodePtr CreateTextNode(std::u16string_view text) override {
-    com::Bstr data(text);
-    com::Ptr<IXMLDOMText> node;
-    Check(doc_->createTextNode(data.Get(), node.Put()), "createTextNode");
-    return Wrap(node.Up<IXMLDOMNode>());
-  }
+  NodePtr CreateTextNode(std::u16string_view text) override { return Wrap(NewTextNode(doc_.Get(), text)); }
 
   NodePtr CreateAttribute(std::u16string_view name) override {
     com::Bstr tag(name);

@@ -88,8 +88,10 @@ TEST(PromptsTest, TerminalShowsTitleTextAndCaptionsInUtf8) {
   EXPECT_EQ(shown.find('\r'), std::string::npos);
 }
 
-#ifndef _WIN32
 TEST(PromptsTest, PosixPromptReadsStandardInput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows shows a dialog";
+#else
   std::istringstream in("yes\n");
   std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
   bool first = ShowPrompt(AttachmentRequest());
@@ -98,8 +100,8 @@ TEST(PromptsTest, PosixPromptReadsStandardInput) {
   std::cin.clear();
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
-}
 #endif
+}
 
 #ifdef _WIN32
 
@@ -112,7 +114,20 @@ std::wstring W(const std::string& ansi) {
   return std::wstring(w.begin(), w.end());
 }
 
+
+std::wstring ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+#endif  // _WIN32
+
 TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
   struct Case {
     PromptAction action;
     bool yes;
@@ -138,32 +153,36 @@ TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_WARNING));
     EXPECT_FALSE(IsWindow(seen.window)) << c.name;
   }
+#endif
 }
 
 TEST(PromptsUiTest, ConfirmationKindShowsTheQuestionIcon) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
   PromptRequest request;
   request.title = ConfirmTitle();
   request.text = Sj("削除してよろしいですか？");
   request.yesCaption = StandardYesCaption();
   request.noCaption = StandardNoCaption();
   request.question = true;
-  PromptDriver driver({PromptAction::Enter});
+  // Two prompts in a row, as a check with two keywords shows them.
+  PromptDriver driver({PromptAction::Enter, PromptAction::Yes});
   EXPECT_FALSE(ShowPrompt(request));
-  ASSERT_EQ(driver.Seen().size(), 1u);
+  EXPECT_TRUE(ShowPrompt(request));
+  ASSERT_EQ(driver.Seen().size(), 2u);
+  EXPECT_FALSE(driver.Seen()[1].unexpected);
   EXPECT_EQ(driver.Seen()[0].title, L"確認");
   EXPECT_EQ(driver.Seen()[0].yesCaption, L"はい(&Y)");
   EXPECT_EQ(driver.Seen()[0].noCaption, L"いいえ(&N)");
   EXPECT_EQ(driver.Seen()[0].icon, LoadIconW(nullptr, IDI_QUESTION));
-}
-
-std::wstring ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+#endif
 }
 
 TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
   std::string domains;
   for (int i = 0; i < 40; ++i) domains += "example" + std::to_string(i) + ".co.jp ";
   PromptRequest request;
@@ -206,9 +225,13 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
   const int cx = (seen.frame.left + seen.frame.right) / 2, cy = (seen.frame.top + seen.frame.bottom) / 2;
   EXPECT_NEAR(cx, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
   EXPECT_NEAR(cy, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+#endif
 }
 
 TEST(PromptsUiTest, PromptIsModalOverTheThreadsWindows) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
   HWND owner = CreateWindowExW(0, L"STATIC", L"compose", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
   HWND other = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, nullptr,
@@ -233,9 +256,9 @@ TEST(PromptsUiTest, PromptIsModalOverTheThreadsWindows) {
 
   DestroyWindow(other);
   DestroyWindow(owner);
+#endif
 }
 
-#endif  // _WIN32
 
 }  // namespace
 }  // namespace pw
