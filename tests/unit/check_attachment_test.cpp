@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "checks/uPostwarden.h"
+#include "platform/error.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -68,6 +71,36 @@ TEST_F(CheckAttachmentTest, OnlyAMessageWithoutAttachmentIsSearched) {
     EXPECT_EQ(Check(c.source, {true}), 0);
     EXPECT_EQ(prompt.seen.size(), c.prompts ? 1u : 0u);
   }
+}
+
+TEST_F(CheckAttachmentTest, AnAttachedMessageNeverOpensTheSettings) {
+#ifdef _WIN32
+  // A thread without COM cannot create an XML document: only a check that
+  // tries to open the settings fails there.
+  bool attachedThrew = false, plainThrew = false;
+  int attachedVerdict = -2;
+  std::thread([&] {
+    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    checker.SetSource(MessageWithPart("添付します"));
+    try {
+      attachedVerdict = checker.CheckAttachment();
+    } catch (const Error&) {
+      attachedThrew = true;
+    }
+    checker.SetSource(PlainMessage("添付します"));
+    try {
+      checker.CheckAttachment();
+    } catch (const Error&) {
+      plainThrew = true;
+    }
+  }).join();
+  EXPECT_FALSE(attachedThrew);
+  EXPECT_EQ(attachedVerdict, 0);
+  EXPECT_TRUE(plainThrew) << "the thread could create XML documents after all";
+  EXPECT_TRUE(prompt.seen.empty());
+#else
+  GTEST_SKIP() << "needs a platform where a thread can be without an XML engine";
+#endif
 }
 
 TEST_F(CheckAttachmentTest, LetterCaseAndWidthCount) {

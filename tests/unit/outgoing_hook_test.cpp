@@ -4,6 +4,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -189,6 +190,22 @@ TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
 
   Checker->SetPrompt([](const PromptRequest&) -> bool { throw std::bad_alloc(); });
   EXPECT_EQ(OnOutgoing(kWindow, 0), -1) << "when not even the question can be asked, the message stays";
+}
+
+TEST_F(OutgoingHookTest, NoXmlEngineLetsTheUserDecide) {
+#ifdef _WIN32
+  // A thread without COM has no XML engine, as a host that never set up its
+  // thread would leave the plug-in.
+  Compose("Taro");
+  int verdict = 0;
+  prompt.Answer({false});
+  std::thread([&] { verdict = OnOutgoing(kWindow, 0); }).join();
+  EXPECT_EQ(verdict, -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("XML"), std::string::npos) << prompt.seen[0].text;
+#else
+  GTEST_SKIP() << "needs a platform where a thread can be without an XML engine";
+#endif
 }
 
 TEST_F(OutgoingHookTest, AHeaderBufferIsNeverReadPastItsEnd) {
