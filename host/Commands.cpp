@@ -51,6 +51,12 @@ const std::vector<Command>& Commands() {
       {"info", "info                 print the plug-in's name, vendor, version and description", &RunInfo},
       {"events", "events               deliver the events the plug-in ignores, with null arguments, and print each result",
        &RunEvents},
+      {"send",
+       "send [--to TEXT] [--cc TEXT] [--bcc TEXT] [--mode N] [--press LIST|none] MESSAGE.eml\n"
+       "                       send a message through the outgoing hook: exit status 0 sent, 1 stopped;\n"
+       "                       --press answers the prompt dialogs in turn (yes, no, escape, close, enter),\n"
+       "                       closing any beyond the list (none: close every prompt)",
+       &RunSend},
   };
   return commands;
 }

@@ -60,5 +60,6 @@ const std::vector<Command>& Commands();
 
 int RunInfo(Session& session);
 int RunEvents(Session& session);
+int RunSend(Session& session);
 
 }  // namespace pwhost

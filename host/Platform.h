@@ -15,6 +15,9 @@ std::vector<std::string> Arguments(int argc, char** argv);
 
 // Prepares standard output for UTF-8 bytes, written as they are.
 void PrepareConsole();
+// Sets the calling thread up as the mail client sets up its user-interface
+// thread (on Windows: OLE, so the plug-in can create its XML documents).
+void PrepareUiThread();
 void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 

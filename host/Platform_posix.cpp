@@ -46,6 +46,8 @@ std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<s
 
 void PrepareConsole() {}
 
+void PrepareUiThread() {}
+
 void WriteOut(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);

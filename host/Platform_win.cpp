@@ -1,10 +1,12 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <cstdio>
 
+#include "Iso2022Jp.h"
 #include "Platform.h"
 
 namespace pwhost {
@@ -57,6 +59,8 @@ std::vector<std::string> Arguments(int, char**) {
   return out;
 }
 
+void PrepareUiThread() { OleInitialize(nullptr); }
+
 void PrepareConsole() {
   // Tests read the same UTF-8 bytes on every platform, without CR added.
   _setmode(_fileno(stdout), _O_BINARY);
@@ -76,7 +80,13 @@ void WriteErr(std::string_view utf8) {
 
 std::string Utf8ToShiftJis(std::string_view utf8) { return Narrow(932, Widen(CP_UTF8, utf8)); }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
-std::string Iso2022JpToShiftJis(std::string_view text) { return Narrow(932, Widen(50220, text)); }
+std::string Iso2022JpToShiftJis(std::string_view text) {
+  if (text.empty()) return {};
+  const std::wstring wide = Widen(50220, text);
+  // Without code page 50220 (Wine has none) the decoding is done by hand.
+  if (wide.empty()) return DecodeIso2022JpToShiftJis(text);
+  return Narrow(932, wide);
+}
 
 char PathDelimiter() { return '\\'; }
 

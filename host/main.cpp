@@ -134,6 +134,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   pwhost::PrepareConsole();
+  pwhost::PrepareUiThread();
   try {
     return pwhost::Run(pwhost::Arguments(argc, argv));
   } catch (const std::exception& e) {

@@ -76,8 +76,4 @@ int OnPlugInInfo(void* info) noexcept {
   return 0;
 }
 
-// Placeholder until the outgoing hook lands in OutgoingHook.cpp, which
-// replaces this definition: every message goes through unchecked.
-int OnOutgoing(void*, int) { return 0; }
-
 }  // namespace pw

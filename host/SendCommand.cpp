@@ -1,0 +1,158 @@
+// `send`: a compose window made from a message file goes out through the
+// plug-in's outgoing hook; the exit status tells whether it was sent.
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "Commands.h"
+#include "HostState.h"
+#include "Presser.h"
+
+namespace pwhost {
+
+bool IsPress(const std::string& word) {
+  return word == "yes" || word == "no" || word == "escape" || word == "close" || word == "enter";
+}
+
+namespace {
+
+constexpr int kExitPressMismatch = 4;
+
+std::optional<std::string> ReadFile(const std::string& utf8Path) {
+  const std::u8string path8(utf8Path.begin(), utf8Path.end());
+  std::ifstream in(std::filesystem::path(path8), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Mail travels with CR LF; files on disk often have bare LF.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// The header fields in front of the first empty line, folded lines joined.
+std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string& source) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  size_t pos = 0;
+  while (pos < source.size()) {
+    size_t end = source.find("\r\n", pos);
+    if (end == std::string::npos) end = source.size();
+    const std::string line = source.substr(pos, end - pos);
+    pos = end + 2;
+    if (line.empty()) break;
+    if ((line[0] == ' ' || line[0] == '\t') && !fields.empty()) {
+      fields.back().second += line;
+      continue;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const size_t value = line.find_first_not_of(" \t", colon + 1);
+    fields.emplace_back(line.substr(0, colon), value == std::string::npos ? std::string() : line.substr(value));
+  }
+  return fields;
+}
+
+void SetHeader(ComposeWindow& window, const std::string& name, const std::string& value) {
+  std::erase_if(window.headers, [&](const auto& field) { return SameName(field.first, name); });
+  window.headers.emplace_back(name, value);
+}
+
+int Usage(const std::string& problem) {
+  WriteErr("postwarden-host: send: " + problem +
+           "\nusage: postwarden-host --data DIR --mailbox SUBDIR/ send [--to TEXT] [--cc TEXT] [--bcc TEXT] "
+           "[--mode N] [--press yes,no,escape,close,enter|none] MESSAGE.eml\n");
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunSend(Session& session) {
+  std::optional<std::string> to, cc, bcc, file;
+  int mode = 0;
+  std::vector<std::string> presses;
+  bool pressing = false;
+  const std::vector<std::string>& args = session.args;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takesValue = arg == "--to" || arg == "--cc" || arg == "--bcc" || arg == "--mode" || arg == "--press";
+    if (!takesValue) {
+      if (file) return Usage("more than one message file");
+      file = arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Usage(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--to") to = value;
+    if (arg == "--cc") cc = value;
+    if (arg == "--bcc") bcc = value;
+    if (arg == "--mode") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0') return Usage("--mode needs a whole number");
+      mode = static_cast<int>(n);
+    }
+    if (arg == "--press") pressing = true;
+    if (arg == "--press" && value != "none") {
+      std::stringstream list(value);
+      for (std::string word; std::getline(list, word, ',');) {
+        if (!IsPress(word)) return Usage("unknown press '" + word + "'");
+        presses.push_back(word);
+      }
+    }
+  }
+  if (!file) return Usage("no message file");
+
+  const std::optional<std::string> content = ReadFile(*file);
+  if (!content) {
+    WriteErr("postwarden-host: send: cannot read " + *file + "\n");
+    return kExitUsage;
+  }
+
+  ComposeWindow& window = OpenWindow();
+  window.source = WithCrLf(*content);
+  window.headers = HeaderFields(window.source);
+  if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
+  if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
+  if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
+
+  std::unique_ptr<Presser> presser;
+  if (pressing) {
+    std::string error;
+    presser = Presser::Start(presses, error);
+    if (!presser) return Usage(error);
+  }
+
+  const int verdict = session.plugin.OnOutgoing(&window, mode);
+  if (presser) {
+    for (const std::string& shown : presser->Shown()) WriteErr(shown + "\n");
+  }
+  // A script that did not fit the prompts proves nothing about the verdict.
+  if (presser && !presser->Mismatch().empty()) {
+    WriteErr("postwarden-host: send: " + presser->Mismatch() + "\n");
+    return kExitPressMismatch;
+  }
+  return verdict == 0 ? kExitOk : kExitStopped;
+}
+
+}  // namespace pwhost

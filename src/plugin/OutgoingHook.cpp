@@ -1,0 +1,73 @@
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "plugin/Plugin.h"
+
+namespace pw {
+
+namespace {
+
+constexpr int kHeaderBufferSize = 65535;
+
+struct HeaderBuffer {
+  std::vector<char> bytes = std::vector<char>(kHeaderBufferSize);
+
+  void Fetch(TBeckyAPI& host, void* window, const char* name) {
+    host.BKA_CompGetSpecifiedHeader(window, name, bytes.data(), kHeaderBufferSize);
+    // A host that fills the whole buffer must not make us read past it.
+    bytes.back() = '\0';
+  }
+  const char* Text() const { return bytes.data(); }
+};
+
+int RunChecks(TBeckyAPI& host, TCheckSign& checker, void* window) {
+  HeaderBuffer to, cc, bcc;
+  to.Fetch(host, window, "To");
+  cc.Fetch(host, window, "Cc");
+  bcc.Fetch(host, window, "Bcc");
+
+  const char* decoded = host.BKA_ISO_2022_JP(host.BKA_CompGetSource(window), 0);
+  checker.SetSource(decoded ? AnsiToUtf16(decoded) : std::u16string());
+
+  if (checker.CheckFeeling() == -1) return -1;
+  if (checker.CheckAttachment() == -1) return -1;
+  checker.CollectRecipientDomains(to.Text(), cc.Text(), bcc.Text());
+  return checker.CheckSignature();
+}
+
+// A message that could not be checked is neither let through nor stopped
+// behind the user's back: the user is told why and decides.
+// `reason` is ANSI, or null when nothing is known of the error.
+int AskAfterFailure(const TCheckSign& checker, const char* reason) noexcept {
+  try {
+    const std::string text = Utf8ToAnsi("送信前のチェックができませんでした。\r\n\r\n") +
+                             (reason ? std::string(reason) : Utf8ToAnsi("原因不明のエラーが発生しました。")) +
+                             Utf8ToAnsi("\r\n\r\nチェックせずに送信しますか？");
+    return ShowWarning(checker.GetPrompt(), text, Utf8ToAnsi("送信"), Utf8ToAnsi("中止")) ? 0 : -1;
+  } catch (...) {
+    // Not even the question could be asked: holding the message back is the
+    // one choice that loses nothing.
+    return -1;
+  }
+}
+
+}  // namespace
+
+int OnOutgoing(void* window, int mode) {
+  if (mode != 0) return 0;
+  // Before BKC_OnStart or after BKC_OnExit there is nothing to check with.
+  if (!Checker || !HostBound()) return 0;
+  try {
+    return RunChecks(*HostApi, *Checker, window);
+  } catch (const std::exception& e) {
+    return AskAfterFailure(*Checker, e.what());
+  } catch (...) {
+    return AskAfterFailure(*Checker, nullptr);
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,103 @@
+#pragma once
+
+// Shared by the check and hook tests: a data folder in the temp folder with a
+// settings file written from a few lines of XML, and a prompt that answers
+// from a script and records what it was asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "platform/text.h"
+
+namespace pw::testing {
+
+struct SeenPrompt {
+  std::string title;  // UTF-8, for readable failures
+  std::string text;
+  std::string yes;
+  std::string no;
+};
+
+class ScriptedPrompt {
+ public:
+  // Every prompt past the script is a test failure and answers No.
+  void Answer(std::vector<bool> answers) {
+    answers_ = std::move(answers);
+    next_ = 0;
+    seen.clear();
+  }
+
+  Prompt Callable() {
+    return [this](const PromptRequest& request) -> bool {
+      seen.push_back({AnsiToUtf8(request.title), AnsiToUtf8(request.text), AnsiToUtf8(request.yesCaption),
+                      AnsiToUtf8(request.noCaption)});
+      if (next_ >= answers_.size()) {
+        ADD_FAILURE() << "unexpected prompt: " << seen.back().text;
+        return false;
+      }
+      return answers_[next_++];
+    };
+  }
+
+  std::vector<SeenPrompt> seen;
+
+ private:
+  std::vector<bool> answers_;
+  size_t next_ = 0;
+};
+
+class TempDataFolder {
+ public:
+  TempDataFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("postwarden-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+  // ANSI, with a trailing delimiter as the host gives it.
+  std::string Path() const { return (path_ / "").string(); }
+  std::filesystem::path SettingsFile() const { return path_ / "Postwarden.xml"; }
+
+  // The groups' content as UTF-8 XML, written in Shift_JIS as the settings
+  // dialog would.
+  void WriteSettings(const std::string& groupsUtf8) const {
+    WriteBytes(Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>" + groupsUtf8 + "</config_root>"));
+  }
+  void WriteBytes(const std::string& bytes) const {
+    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A single-part message with the given body lines (UTF-8, joined by CR LF).
+inline std::u16string PlainMessage(const std::string& bodyUtf8, const std::string& extraHeaderUtf8 = "") {
+  return Utf8ToUtf16("From: me@example.jp\r\nTo: you@example.com\r\nSubject: test\r\n" + extraHeaderUtf8 +
+                     "Content-Type: text/plain; charset=\"ISO-2022-JP\"\r\n\r\n" + bodyUtf8 + "\r\n");
+}
+
+// A message with a text part and one attached file; `mixed` is the content
+// type as the header spells it.
+inline std::u16string MessageWithPart(const std::string& bodyUtf8, const std::string& mixed = "multipart/mixed;",
+                                      const std::string& attachedUtf8 = "attached text") {
+  return Utf8ToUtf16("From: me@example.jp\r\nTo: you@example.com\r\nContent-Type: " + mixed +
+                     " boundary=\"XYZ\"\r\n\r\n--XYZ\r\nContent-Type: text/plain; charset=\"ISO-2022-JP\"\r\n\r\n" +
+                     bodyUtf8 + "\r\n--XYZ\r\nContent-Type: text/plain; name=\"a.txt\"\r\n\r\n" + attachedUtf8 +
+                     "\r\n--XYZ--\r\n");
+}
+
+}  // namespace pw::testing

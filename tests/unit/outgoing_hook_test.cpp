@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "plugin/Plugin.h"
+#include "unit/checks_fixture.h"
+
+namespace pw {
+namespace {
+
+// A compose window as a fake host keeps it, and what the plug-in asked of it.
+struct FakeCompose {
+  std::map<std::string, std::string> headers;  // ANSI values by name
+  std::string source;                          // ANSI, already decoded
+  bool decodeGivesNull = false;
+  bool fillWithoutTerminator = false;  // a careless host: the whole buffer, no NUL
+  std::vector<std::string> calls;
+} compose;
+
+void* const kWindow = reinterpret_cast<void*>(0x1234);
+
+const char* PW_HOSTCALL FakeVersion() { return "2.00.06"; }
+const char* PW_HOSTCALL FakeFolder() { return ""; }
+
+int PW_HOSTCALL FakeGetHeader(void* window, const char* name, char* buffer, int size) {
+  compose.calls.push_back(std::string(name) + " " + std::to_string(size) + (window == kWindow ? "" : " other window"));
+  if (compose.fillWithoutTerminator) {
+    std::memset(buffer, 'x', static_cast<size_t>(size));
+    buffer[0] = '@';
+    return size;
+  }
+  // As a host would: at most size-1 bytes and the terminator.
+  const std::string& value = compose.headers[name];
+  const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+const char* PW_HOSTCALL FakeGetSource(void* window) {
+  compose.calls.push_back(window == kWindow ? "source" : "source of another window");
+  return compose.source.c_str();
+}
+
+const char* PW_HOSTCALL FakeDecode(const char* text, int direction) {
+  compose.calls.push_back("decode " + std::to_string(direction) + (text == compose.source.c_str() ? "" : " other text"));
+  return compose.decodeGivesNull ? nullptr : text;
+}
+
+void PW_HOSTCALL NeverCalled() { ADD_FAILURE() << "the hook called a host function it has no business with"; }
+
+HostLookup FakeHost() {
+  static int module;
+  return HostLookup{
+      [] { return static_cast<void*>(&module); },
+      [](void*, const char* name) -> void* {
+        const std::map<std::string, void*> called = {
+            {"BKA_GetVersion", reinterpret_cast<void*>(&FakeVersion)},
+            {"BKA_GetDataFolder", reinterpret_cast<void*>(&FakeFolder)},
+            {"BKA_GetCurrentMailBox", reinterpret_cast<void*>(&FakeFolder)},
+            {"BKA_CompGetSpecifiedHeader", reinterpret_cast<void*>(&FakeGetHeader)},
+            {"BKA_CompGetSource", reinterpret_cast<void*>(&FakeGetSource)},
+            {"BKA_ISO_2022_JP", reinterpret_cast<void*>(&FakeDecode)},
+        };
+        auto it = called.find(name);
+        return it != called.end() ? it->second : reinterpret_cast<void*>(&NeverCalled);
+      }};
+}
+
+class OutgoingHookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitializePlugin(FakeHost()));
+    Checker = std::make_unique<TCheckSign>(folder.Path().c_str(), "mb/", prompt.Callable());
+    compose = FakeCompose{};
+    compose.headers["To"] = "Jiro <jiro@example.co.jp>";
+    folder.WriteSettings(
+        "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
+        "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
+        "<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>M</message_of_custmized>"
+        "</keyword_of_custmized></config_group_of_custmized>");
+  }
+  void TearDown() override {
+    Checker.reset();
+    FinalizePlugin();
+  }
+
+  void Compose(const std::string& bodyUtf8) {
+    compose.source = Utf8ToAnsi("To: x\r\nSubject: s\r\n\r\n" + bodyUtf8 + "\r\n");
+  }
+
+  int Send(std::vector<bool> answers, int mode = 0) {
+    prompt.Answer(std::move(answers));
+    return OnOutgoing(kWindow, mode);
+  }
+
+  std::vector<std::string> Domains() const { return Checker->RecipientDomains().Items(); }
+
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+};
+
+const std::vector<std::string> kHostCalls = {"To 65535", "Cc 65535", "Bcc 65535", "source", "decode 0"};
+
+TEST_F(OutgoingHookTest, OtherModesLetTheMessageGoUnasked) {
+  Compose("結婚してください\r\n添付します\r\nTaro");
+  for (int mode : {1, 2, -1}) {
+    EXPECT_EQ(Send({}, mode), 0);
+    EXPECT_TRUE(compose.calls.empty());
+    EXPECT_TRUE(prompt.seen.empty());
+  }
+}
+
+TEST_F(OutgoingHookTest, TheFirstStopEndsTheRun) {
+  Compose("結婚してください\r\n添付します\r\nTaro");
+  compose.headers["Cc"] = "x@other.com";
+
+  EXPECT_EQ(Send({false}), -1);
+  EXPECT_EQ(compose.calls, kHostCalls);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+  EXPECT_TRUE(Domains().empty()) << "recipient domains are collected only after the first two checks";
+
+  EXPECT_EQ(Send({true, false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 2u);
+  EXPECT_EQ(prompt.seen[1].yes, "送信") << "the attachment check stopped it";
+  EXPECT_TRUE(Domains().empty());
+}
+
+TEST_F(OutgoingHookTest, TheSignatureCheckGivesTheFinalVerdict) {
+  Compose("ご確認ください。\r\nTaro");
+  compose.headers["Cc"] = "x@other.com";
+  compose.headers["Bcc"] = "y@example.co.jp, z@third.org";
+
+  EXPECT_EQ(Send({false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("other.com third.org "), std::string::npos) << prompt.seen[0].text;
+  EXPECT_EQ(Domains(), (std::vector<std::string>{"example.co.jp", "other.com", "third.org"}));
+
+  EXPECT_EQ(Send({true}), 0);
+
+  compose.headers.erase("Cc");
+  compose.headers.erase("Bcc");
+  EXPECT_EQ(Send({}), 0) << "without Cc and Bcc only the allowed To domain is left";
+  EXPECT_EQ(Domains(), (std::vector<std::string>{"example.co.jp"}));
+}
+
+TEST_F(OutgoingHookTest, EverySendAsksAgain) {
+  Compose("結婚してください");
+  EXPECT_EQ(Send({true}), 0);
+  EXPECT_EQ(Send({false}), -1);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+TEST_F(OutgoingHookTest, NullDecodedTextIsAnEmptyMessage) {
+  Compose("結婚してください");
+  compose.decodeGivesNull = true;
+  EXPECT_EQ(Send({}), 0);
+  EXPECT_EQ(compose.calls, kHostCalls);
+  ASSERT_NE(Checker->Message(), nullptr);
+  EXPECT_TRUE(Checker->Message()->Body().empty());
+}
+
+TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
+  Compose("結婚してください");
+  // The prompt of a check fails, as a dialog that cannot be created would.
+  int calls = 0;
+  std::vector<std::string> texts;
+  bool answer = false;
+  Checker->SetPrompt([&](const PromptRequest& request) -> bool {
+    texts.push_back(AnsiToUtf8(request.text));
+    if (calls++ == 0) throw Error(Utf8ToAnsi("ダイアログを作成できません"));
+    return answer;
+  });
+
+  for (bool yes : {true, false}) {
+    calls = 0;
+    texts.clear();
+    answer = yes;
+    EXPECT_EQ(OnOutgoing(kWindow, 0), yes ? 0 : -1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find("チェックができませんでした"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("ダイアログを作成できません"), std::string::npos) << texts[1];
+  }
+
+  Checker->SetPrompt([](const PromptRequest&) -> bool { throw std::bad_alloc(); });
+  EXPECT_EQ(OnOutgoing(kWindow, 0), -1) << "when not even the question can be asked, the message stays";
+}
+
+TEST_F(OutgoingHookTest, NoXmlEngineLetsTheUserDecide) {
+#ifdef _WIN32
+  // A thread without COM has no XML engine, as a host that never set up its
+  // thread would leave the plug-in.
+  Compose("Taro");
+  int verdict = 0;
+  prompt.Answer({false});
+  std::thread([&] { verdict = OnOutgoing(kWindow, 0); }).join();
+  EXPECT_EQ(verdict, -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("XML"), std::string::npos) << prompt.seen[0].text;
+#else
+  GTEST_SKIP() << "needs a platform where a thread can be without an XML engine";
+#endif
+}
+
+TEST_F(OutgoingHookTest, AHeaderBufferIsNeverReadPastItsEnd) {
+  Compose("Taro");
+  compose.fillWithoutTerminator = true;
+  EXPECT_EQ(Send({true}), 0);
+  ASSERT_EQ(Domains().size(), 1u);
+  EXPECT_EQ(Domains()[0], std::string(65533, 'x'));
+}
+
+TEST_F(OutgoingHookTest, WithoutACheckerEveryMessageGoes) {
+  Compose("結婚してください");
+  Checker.reset();
+  EXPECT_EQ(Send({}), 0);
+  EXPECT_TRUE(compose.calls.empty());
+}
+
+}  // namespace
+}  // namespace pw

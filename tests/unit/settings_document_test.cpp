@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "checks/uPostwarden.h"
+#include "unit/checks_fixture.h"
+
+namespace pw {
+namespace {
+
+// The body holds a keyword of every kind and ends with the signature, so a
+// check that read this settings file would prompt.
+const char kEverything[] =
+    "<config_group_of_sign><sign name=\"s\">Taro<domain>a.com</domain></sign></config_group_of_sign>"
+    "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
+    "<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>M</message_of_custmized>"
+    "</keyword_of_custmized></config_group_of_custmized>";
+
+TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no file at all
+  };
+  const std::string wellFormed =
+      Utf8ToAnsi(std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>") + kEverything + "</config_root>");
+  const Case cases[] = {
+      {"missing", ""},
+      {"cut short", wellFormed.substr(0, wellFormed.size() - 5)},
+      {"not XML", "keyword=添付"},
+  };
+  testing::ScriptedPrompt prompt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDataFolder folder;
+    if (!c.bytes.empty()) folder.WriteBytes(c.bytes);
+    prompt.Answer({});
+    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+    checker.CollectRecipientDomains("x@other.com", "", "");
+    EXPECT_EQ(checker.CheckFeeling(), 0);
+    EXPECT_EQ(checker.CheckAttachment(), 0);
+    EXPECT_EQ(checker.CheckSignature(), 0);
+    EXPECT_TRUE(prompt.seen.empty());
+  }
+}
+
+TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+  checker.CollectRecipientDomains("x@other.com", "", "");
+  prompt.Answer({});
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+
+  folder.WriteSettings(kEverything);
+  prompt.Answer({true, true, true});
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+  EXPECT_EQ(checker.CheckSignature(), 0);
+  EXPECT_EQ(prompt.seen.size(), 3u);
+}
+
+}  // namespace
+}  // namespace pw
