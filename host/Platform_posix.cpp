@@ -48,16 +48,6 @@ void PrepareConsole() {}
 
 void PrepareUiThread() {}
 
-void WriteOut(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
-}
-
-void WriteErr(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-  std::fflush(stderr);
-}
-
 std::string Utf8ToShiftJis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
 std::string Iso2022JpToShiftJis(std::string_view text) { return Convert("CP932", "ISO-2022-JP", text); }

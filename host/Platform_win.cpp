@@ -68,16 +68,6 @@ void PrepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
 }
 
-void WriteOut(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
-}
-
-void WriteErr(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-  std::fflush(stderr);
-}
-
 std::string Utf8ToShiftJis(std::string_view utf8) { return Narrow(932, Widen(CP_UTF8, utf8)); }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
 std::string Iso2022JpToShiftJis(std::string_view text) {
