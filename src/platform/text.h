@@ -5,8 +5,10 @@
 //   Windows: MultiByteToWideChar / WideCharToMultiByte with code page 932, and
 //            CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE) for the
 //            case-insensitive order.
-//   POSIX:   iconv between CP932 and UTF-16LE; ASCII letters folded and other
-//            bytes compared as unsigned for the case-insensitive order.
+//   POSIX:   iconv between CP932 and UTF-16LE; for the case-insensitive
+//            order, ASCII letters that stand as characters of their own are
+//            folded, and every other byte (trail bytes included) is compared
+//            as unsigned.
 // The next-character step and the UTF-8 helpers are portable.
 
 #include <string>
@@ -26,6 +28,11 @@ std::string Utf16ToAnsi(std::u16string_view text);
 // followed by a non-NUL byte makes one character of two bytes. Never steps
 // past a terminating NUL: at a NUL it returns p itself.
 const char* NextChar(const char* p);
+
+// The same step inside counted text: the length in bytes (1 or 2) of the
+// character that begins at `i`. A NUL is a character of its own, and a lead
+// byte at the end or in front of a NUL stands alone.
+size_t CharLength(std::string_view text, size_t i);
 
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);

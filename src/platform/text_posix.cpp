@@ -139,10 +139,19 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   auto fold = [](unsigned char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
   size_t n = a.size() < b.size() ? a.size() : b.size();
+  // A trail byte in the range of the letters belongs to a double-byte
+  // character: folding it would make two different characters equal. Up to
+  // the first difference both texts have the same character boundaries.
+  bool trail = false;
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = fold(static_cast<unsigned char>(a[i]));
-    unsigned char y = fold(static_cast<unsigned char>(b[i]));
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (!trail) {
+      x = fold(x);
+      y = fold(y);
+    }
     if (x != y) return x < y ? -1 : 1;
+    trail = !trail && CharLength(a, i) == 2;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;

@@ -144,6 +144,11 @@ TEST(TextTest, CompareIgnoringCaseTellsDoubleByteTextsApart) {
   EXPECT_EQ(CompareTextIgnoreCase(kTrailBytesAnsi, kTrailBytesAnsi), 0);
   EXPECT_NE(CompareTextIgnoreCase("\x95\x5C", "\x83\x5C"), 0);
   EXPECT_NE(CompareTextIgnoreCase("\x83\x40", "\x83\x60"), 0);  // ァ, a trail byte '@' vs '`'
+  // ア and ヂ differ only in a trail byte that looks like a letter: 'A' vs 'a'.
+  EXPECT_NE(CompareTextIgnoreCase("\x83\x41.example", "\x83\x61.example"), 0);
+  EXPECT_NE(CompareTextIgnoreCase("x\x83\x5A", "x\x83\x7A"), 0);
+  // Letters after a double-byte character are still folded.
+  EXPECT_EQ(CompareTextIgnoreCase("\x83\x41" "ABC", "\x83\x41" "abc"), 0);
   EXPECT_NE(CompareTextIgnoreCase("\x82\xA0", "\x82\xA0" "a"), 0);
 }
 
