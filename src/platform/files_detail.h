@@ -12,8 +12,4 @@ enum class Failure { Open, Read, Write };
 // path, then the system's reason (already ANSI).
 std::string FailureText(Failure failure, const std::string& path, const std::string& reason);
 
-// True when `name` ends in ".txt" and begins with `namePrefix`, letter case
-// ignored for single-byte letters only, so trail bytes are compared exactly.
-bool MatchesTxtPattern(const std::string& name, const std::string& namePrefix);
-
 }  // namespace pw::files::detail

@@ -30,17 +30,22 @@ std::string ToSystemPath(const std::string& ansi) {
   std::u16string wide = AnsiToUtf16(ansi);
   if (wide.find(u'\uFFFD') == std::u16string::npos) return Utf16ToUtf8(wide);
   std::string out;
-  size_t i = 0;
-  while (i < ansi.size()) {
-    const char* p = ansi.c_str() + i;
-    const char* next = NextChar(p);
-    if (next == p) next = p + 1;
-    std::string ch(p, next);
+  for (size_t i = 0, length; i < ansi.size(); i += length) {
+    length = CharLength(ansi, i);
+    std::string ch = ansi.substr(i, length);
     std::u16string w = AnsiToUtf16(ch);
     out += w.find(u'\uFFFD') == std::u16string::npos ? Utf16ToUtf8(w) : ch;
-    i += ch.size();
   }
   return out;
+}
+
+// The pattern `namePrefix` "*.txt", letter case ignored as the system's own
+// file search ignores it.
+bool MatchesTxtPattern(std::string_view name, std::string_view namePrefix) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() < namePrefix.size() + kSuffix.size()) return false;
+  return CompareTextIgnoreCase(name.substr(0, namePrefix.size()), namePrefix) == 0 &&
+         CompareTextIgnoreCase(name.substr(name.size() - kSuffix.size()), kSuffix) == 0;
 }
 
 std::string FromSystemName(const std::string& name) { return IsValidUtf8(name) ? Utf8ToAnsi(name) : name; }
@@ -94,7 +99,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   if (dir == nullptr) return names;
   while (dirent* entry = ::readdir(dir)) {
     std::string name = FromSystemName(entry->d_name);
-    if (detail::MatchesTxtPattern(name, namePrefix)) names.push_back(name);
+    if (MatchesTxtPattern(name, namePrefix)) names.push_back(name);
   }
   ::closedir(dir);
   return names;
