@@ -1,7 +1,8 @@
 #pragma once
 
 // Small COM helpers for the Windows sources: an interface pointer that owns
-// one reference, BSTR and VARIANT owners, and HRESULTs turned into pw::Error.
+// one reference, BSTR and VARIANT owners, the system's text for an error code,
+// and HRESULTs turned into pw::Error.
 // Windows only: included by _win.cpp files alone.
 
 #include <windows.h>
@@ -121,6 +122,22 @@ class Variant {
   VARIANT v_;
 };
 
+inline void TrimLineEnd(std::u16string& text) {
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+}
+
+// The system's text for an error code or HRESULT, empty when it has none.
+inline std::u16string SystemMessage(DWORD code) {
+  std::u16string text;
+  wchar_t* buffer = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  if (n && buffer) text.assign(reinterpret_cast<const char16_t*>(buffer), n);
+  if (buffer) LocalFree(buffer);
+  TrimLineEnd(text);
+  return text;
+}
+
 // The reason for a failed call: the object's own error description when it
 // left one, else the system's text for the code; the code itself follows.
 inline std::string DescribeHresult(HRESULT hr) {
@@ -131,16 +148,8 @@ inline std::string DescribeHresult(HRESULT hr) {
     if (SUCCEEDED(info->GetDescription(description.Put()))) reason = description.Str();
     info->Release();
   }
-  if (reason.empty()) {
-    wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (n && buffer) reason.assign(reinterpret_cast<const char16_t*>(buffer), n);
-    if (buffer) LocalFree(buffer);
-  }
-  while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' || reason.back() == u' ')) {
-    reason.pop_back();
-  }
+  TrimLineEnd(reason);
+  if (reason.empty()) reason = SystemMessage(static_cast<DWORD>(hr));
   char code[32];
   wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
   std::string text = reason.empty() ? std::string() : Utf16ToAnsi(reason) + " ";

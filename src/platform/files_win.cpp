@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "platform/com_win.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/files_detail.h"
@@ -26,15 +27,9 @@ std::string Ansi(const wchar_t* wide) {
 }
 
 std::string Reason(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text;
-  if (n > 0 && buffer != nullptr) text.assign(buffer, n);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  std::u16string text = com::SystemMessage(code);
   if (text.empty()) return "Error " + std::to_string(code);
-  return Ansi(text.c_str());
+  return Utf16ToAnsi(text);
 }
 
 bool EndsInTxt(const wchar_t* name) {
