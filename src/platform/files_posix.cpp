@@ -22,8 +22,6 @@ using detail::FailureText;
 
 std::string Reason(int err) { return Utf8ToAnsi(std::strerror(err)); }
 
-bool IsValidUtf8(const std::string& bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }
-
 // The UTF-8 name of an ANSI path. A character that is not valid Shift_JIS
 // keeps its bytes, so a name listed as raw bytes can be opened again.
 std::string ToSystemPath(const std::string& ansi) {

@@ -37,6 +37,9 @@ size_t CharLength(std::string_view text, size_t i);
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view utf8);
+
 // Portable UTF-8 conversions (invalid input becomes U+FFFD).
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view utf8);

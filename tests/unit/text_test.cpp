@@ -37,6 +37,32 @@ TEST(TextTest, Utf8RoundTrip) {
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(s)), s);
 }
 
+TEST(TextTest, StrictUtf8RefusesWhatTheConversionWouldReplace) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xE8\xA1\xA8\xEF\xBF\xBD\xF0\x9F\x98\x80", true},  // 表, U+FFFD itself, an emoji
+      {"\xED\x9F\xBF\xF4\x8F\xBF\xBF", true},              // U+D7FF, U+10FFFF
+      {"\xC0\xBC", false},                                  // overlong
+      {"\xE0\x9F\xBF", false},                              // overlong
+      {"\xED\xA0\x80", false},                              // a surrogate
+      {"\xF4\x90\x80\x80", false},                          // above U+10FFFF
+      {"a\xE8\xA1", false},                                  // cut short at the end
+      {"\xE8\xA1" "a", false},
+      {"\x95\x5C", false},                                   // Shift_JIS
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << AnsiToUtf8(c.bytes);
+    if (c.valid) {
+      EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c.bytes)), c.bytes);
+    }
+  }
+}
+
 TEST(TextTest, ShiftJisRoundTripsThroughUtf16) {
   const std::string ansi = "Re: " + kTrailBytesAnsi + " \x82\xA0\x8A\xBF\x8E\x9A\r\n~\\";  // あ漢字
   const std::u16string wide = u"Re: 表ソァ あ漢字\r\n~\\";
