@@ -18,15 +18,7 @@ PW_EXPORT int PW_CALL BKC_OnOpenMail(const char*) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnEveryMinute() { return 0; }
 PW_EXPORT int PW_CALL BKC_OnOpenCompose(void*, int) { return 0; }
 
-PW_EXPORT int PW_CALL BKC_OnOutgoing(void* window, int mode) {
-  // Without a checker (before BKC_OnStart, after BKC_OnExit, or when the
-  // binding failed) there is nothing to check against: the message goes.
-  try {
-    return pw::Checker ? pw::OnOutgoing(window, mode) : 0;
-  } catch (...) {
-    return 0;
-  }
-}
+PW_EXPORT int PW_CALL BKC_OnOutgoing(void* window, int mode) { return pw::OnOutgoing(window, mode); }
 
 PW_EXPORT int PW_CALL BKC_OnKeyDispatch(void*, int, int) { return 0; }
 PW_EXPORT int PW_CALL BKC_OnRetrieve(const char*, const char*) { return 0; }
