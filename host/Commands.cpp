@@ -91,7 +91,7 @@ int RunEvents(Session& session) {
       {"BKC_OnRetrieve", p.OnRetrieve(nullptr, nullptr)},
       {"BKC_OnSend", p.OnSend(nullptr)},
       {"BKC_OnFinishRetrieve", p.OnFinishRetrieve(0)},
-      {"BKC_OnDragDrop", p.OnDragDrop(nullptr, nullptr, 0)},
+      {"BKC_OnDragDrop", p.OnDragDrop(nullptr, nullptr, 0, 0)},
       {"BKC_OnPlugInInfo", p.OnPlugInInfo(nullptr)},
   };
   for (const auto& [name, result] : results) WriteOut(std::string(name) + " " + std::to_string(result) + "\n");

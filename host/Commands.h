@@ -37,7 +37,7 @@ struct PluginCallbacks {
   int(PLUGIN_CALL* OnFinishRetrieve)(int) = nullptr;
   int(PLUGIN_CALL* OnPlugInSetup)(void*) = nullptr;
   int(PLUGIN_CALL* OnPlugInInfo)(void*) = nullptr;
-  int(PLUGIN_CALL* OnDragDrop)(const char*, const char*, int) = nullptr;
+  int(PLUGIN_CALL* OnDragDrop)(const char*, const char*, int, int) = nullptr;
 
   // False, naming the first missing callback in `missing`, when one is absent.
   bool Resolve(const PluginLibrary& library, std::string& missing);

@@ -57,9 +57,10 @@ int AskAfterFailure(const TCheckSign& checker, const char* reason) noexcept {
 
 }  // namespace
 
-int OnOutgoing(void* window, int mode) {
+int OnOutgoing(void* window, int mode) noexcept {
   if (mode != 0) return 0;
-  // Before BKC_OnStart or after BKC_OnExit there is nothing to check with.
+  // Without a checker (before BKC_OnStart, after BKC_OnExit, or when the
+  // binding failed) there is nothing to check against: the message goes.
   if (!Checker || !HostBound()) return 0;
   try {
     return RunChecks(*HostApi, *Checker, window);

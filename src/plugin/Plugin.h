@@ -33,9 +33,8 @@ int OnExit() noexcept;
 int OnPlugInSetup(void* window) noexcept;
 int OnPlugInInfo(void* info) noexcept;
 
-// The outgoing-mail hook: 0 lets the message go, -1 stops it. May throw;
-// the export catches.
-int OnOutgoing(void* window, int mode);
+// The outgoing-mail hook: 0 lets the message go, -1 stops it.
+int OnOutgoing(void* window, int mode) noexcept;
 
 // The information block: four NUL-terminated Shift_JIS texts at fixed
 // offsets; the description field is as long as the host makes it.

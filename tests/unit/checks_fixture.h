@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "unit/settings_test_support.h"
 
 namespace pw::testing {
 
@@ -52,36 +50,20 @@ class ScriptedPrompt {
   size_t next_ = 0;
 };
 
+// A data folder as the host gives it: ANSI, with a trailing delimiter.
 class TempDataFolder {
  public:
-  TempDataFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("postwarden-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDataFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDataFolder(const TempDataFolder&) = delete;
-  TempDataFolder& operator=(const TempDataFolder&) = delete;
-
-  // ANSI, with a trailing delimiter as the host gives it.
-  std::string Path() const { return (path_ / "").string(); }
-  std::filesystem::path SettingsFile() const { return path_ / "Postwarden.xml"; }
+  std::string Path() const { return folder_.Ansi(); }
 
   // The groups' content as UTF-8 XML, written in Shift_JIS as the settings
   // dialog would.
   void WriteSettings(const std::string& groupsUtf8) const {
     WriteBytes(Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>" + groupsUtf8 + "</config_root>"));
   }
-  void WriteBytes(const std::string& bytes) const {
-    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  void WriteBytes(const std::string& bytes) const { testing::WriteBytes(Path() + "Postwarden.xml", bytes); }
 
  private:
-  std::filesystem::path path_;
+  TempFolder folder_;
 };
 
 // A single-part message with the given body lines (UTF-8, joined by CR LF).
