@@ -60,7 +60,6 @@ void TDivideSource::Divide(const std::u16string& source) {
 
   if (Find(u"multipart/mixed;", headerPart_) == 0) {
     attachmentPart_ = "NO FILE";
-    boundary_.clear();
     body_ = WithoutLineBreaks(rawBody);
     return;
   }

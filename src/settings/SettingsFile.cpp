@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"

@@ -1,7 +1,6 @@
 #include <exception>
 #include <memory>
 
-#include "platform/error.h"
 #include "platform/files.h"
 #include "settings/SettingsFile.h"
 
