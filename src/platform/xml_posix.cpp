@@ -93,12 +93,21 @@ class LibxmlNode;
 NodePtr Wrap(const std::shared_ptr<DocState>& state, xmlNodePtr n);
 xmlNodePtr Unwrap(const NodePtr& node, const std::shared_ptr<DocState>& state);
 
-void CollectElements(const std::shared_ptr<DocState>& state, xmlNodePtr first, std::u16string_view name,
-                     std::vector<NodePtr>& out) {
-  for (xmlNodePtr n = first; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (NameMatches(n, name)) out.push_back(Wrap(state, n));
-    CollectElements(state, n->children, name, out);
+// In document order, walking the links rather than recursing, so that no
+// depth of nesting can exhaust the stack.
+void CollectElements(const std::shared_ptr<DocState>& state, std::u16string_view name, std::vector<NodePtr>& out) {
+  const xmlNodePtr top = reinterpret_cast<xmlNodePtr>(state->doc);
+  xmlNodePtr n = top->children;
+  while (n) {
+    if (n->type == XML_ELEMENT_NODE) {
+      if (NameMatches(n, name)) out.push_back(Wrap(state, n));
+      if (n->children) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != top && !n->next) n = n->parent;
+    n = n == top ? nullptr : n->next;
   }
 }
 
@@ -338,7 +347,7 @@ class LibxmlDocument : public Document {
 
   std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const override {
     std::vector<NodePtr> out;
-    CollectElements(state_, state_->doc->children, name, out);
+    CollectElements(state_, name, out);
     return out;
   }
 
