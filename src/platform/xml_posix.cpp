@@ -122,6 +122,10 @@ void CheckAppendable(xmlNodePtr parent, xmlNodePtr child) {
     default:
       Fail("this kind of node cannot be appended");
   }
+  // Only a node with children can hold the parent; a new, empty one (the
+  // usual case) needs no walk up a possibly long line of ancestors.
+  if (child == parent) Fail("a node cannot be appended inside itself");
+  if (!child->children) return;
   for (xmlNodePtr p = parent; p; p = p->parent) {
     if (p == child) Fail("a node cannot be appended inside itself");
   }
