@@ -359,6 +359,42 @@ std::vector<std::string> SavesInARow(TCheckSign& checker, const std::string& pat
   return saves;
 }
 
+TEST_F(SettingsFileTest, ASecondSaveWithoutEditsWritesTheSameBytes) {
+  AddSignature("$$$00001Work.txt", "  Work\n\nline");
+  AddSignature("$$$00002Work.txt", "");
+  AddSignature("$$$1234\x88\x9F" "1.txt", "cut\r\n");
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const struct {
+    const char* label;
+    std::string file;
+  } cases[] = {
+      {"no file", ""},
+      {"domains, also under the other names",
+       "<config_root><config_group_of_sign><sign name=\"Work\">x<domain>a.example</domain></sign>"
+       "<sign name=\"?1\"><domain>b.example</domain></sign><sign name=\"Gone\" k=\"v\">g<domain>g.example"
+       "</domain><x>y</x></sign></config_group_of_sign></config_root>"},
+      {"repeated groups under another root",
+       "<settings><config_group_of_attachfile><keyword_of_attachfile>k1</keyword_of_attachfile>"
+       "</config_group_of_attachfile><config_group_of_attachfile><keyword_of_attachfile> k&amp;2 "
+       "</keyword_of_attachfile></config_group_of_attachfile><config_group_of_custmized><keyword_of_custmized>"
+       "<message_of_custmized/></keyword_of_custmized></config_group_of_custmized></settings>"},
+      {"invalid bytes",
+       head + "<config_root><config_group_of_attachfile><keyword_of_attachfile>\x81<</keyword_of_attachfile>"
+              "<keyword_of_attachfile>\xE3\x81\x82</keyword_of_attachfile></config_group_of_attachfile>"
+              "</config_root>"},
+      {"not well-formed", "<config_root><config_group_of_attachfile>"},
+      {"a sign under the root", "<config_root><sign name=\"Work\"><domain>a.example</domain></sign></config_root>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(temp.Path() / "Postwarden.xml");
+    if (!c.file.empty()) WriteBytes(SettingsPath(), c.file);
+    const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 3);
+    EXPECT_EQ(saves[1], saves[0]);
+    EXPECT_EQ(saves[2], saves[0]);
+  }
+}
+
 // A display name that the 8-byte prefix cuts inside a double-byte character
 // ("$$$1234" and 亜, whose trail byte 0x9F is left) does not survive the way
 // through UTF-16 as it was: its stored element must still be found again.
