@@ -257,17 +257,17 @@ KeptXml KeepElement(const xml::Node& element) {
 }
 
 void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept) {
-  // An element joins its parent when it is complete, while that parent is
-  // still apart from the tree: no append then has a long line of ancestors
-  // to check, whatever the depth.
+  // Each element joins the tree as soon as it is made, while it is still
+  // empty: moving a deep subtree makes some engines recurse over it.
   std::vector<xml::NodePtr> open;
   for (const KeptXmlItem& item : kept) {
+    xml::Node& into = open.empty() ? parent : *open.back();
     switch (item.kind) {
       case KeptXmlItem::Kind::Text:
-        AppendText(document, open.empty() ? parent : *open.back(), item.text);
+        AppendText(document, into, item.text);
         break;
       case KeptXmlItem::Kind::Open: {
-        xml::NodePtr element = document.CreateElement(item.text);
+        xml::NodePtr element = AppendElement(document, into, item.text);
         for (const auto& [name, value] : item.attributes) {
           xml::NodePtr attribute = document.CreateAttribute(name);
           attribute->SetText(value);
@@ -276,13 +276,9 @@ void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept)
         open.push_back(std::move(element));
         break;
       }
-      case KeptXmlItem::Kind::Close: {
-        if (open.empty()) break;
-        xml::NodePtr element = std::move(open.back());
-        open.pop_back();
-        (open.empty() ? parent : *open.back()).AppendChild(element);
+      case KeptXmlItem::Kind::Close:
+        if (!open.empty()) open.pop_back();
         break;
-      }
     }
   }
 }

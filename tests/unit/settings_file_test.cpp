@@ -513,16 +513,17 @@ TEST_F(SettingsFileTest, AFileHoldingWhatTheSaveDropsIsKeptFirst) {
 TEST_F(SettingsFileTest, KeepingAndWritingBackSurviveAnyDepth) {
   constexpr int kDepth = 100000;
   std::unique_ptr<xml::Document> source = xml::Document::Create();
-  xml::NodePtr top = source->CreateElement(u"domain");
-  top->AppendChild(source->CreateTextNode(u"deep"));
-  for (int i = 1; i < kDepth; ++i) {
-    xml::NodePtr parent = source->CreateElement(u"x");
-    parent->AppendChild(top);
-    top = parent;
-  }
   xml::NodePtr sign = source->CreateElement(u"sign");
-  sign->AppendChild(top);
   source->AppendChild(sign);
+  xml::NodePtr deepest = sign;
+  for (int i = 1; i < kDepth; ++i) {
+    xml::NodePtr child = source->CreateElement(u"x");
+    deepest->AppendChild(child);
+    deepest = child;
+  }
+  xml::NodePtr domain = source->CreateElement(u"domain");
+  deepest->AppendChild(domain);
+  domain->AppendChild(source->CreateTextNode(u"deep"));
 
   KeptXml kept = KeepElement(*sign);
   EXPECT_EQ(kept.size(), 2u * (kDepth + 1) + 1);

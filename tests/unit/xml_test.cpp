@@ -305,15 +305,11 @@ TEST_F(XmlTest, NestingBeyondTheDepthLimitIsNotRead) {
 TEST_F(XmlTest, WalksSurviveAnyDepth) {
   constexpr int kDepth = 100000;
   auto doc = Document::Create();
-  // Built from the bottom up, so that no append has a long line of ancestors to check.
-  NodePtr top = doc->CreateElement(u"e");
-  top->AppendChild(doc->CreateTextNode(u"x"));
-  for (int i = 1; i < kDepth; ++i) {
-    NodePtr parent = doc->CreateElement(u"e");
-    parent->AppendChild(top);
-    top = parent;
-  }
-  doc->AppendChild(top);
+  // Built from the top down: moving a deep subtree makes some engines recurse.
+  NodePtr deepest = doc->CreateElement(u"e");
+  doc->AppendChild(deepest);
+  for (int i = 1; i < kDepth; ++i) deepest = AppendElement(*doc, deepest, u"e");
+  deepest->AppendChild(doc->CreateTextNode(u"x"));
 
   EXPECT_EQ(doc->ElementsByTagName(u"e").size(), static_cast<size_t>(kDepth));
   const std::u16string text = Serialize(*doc);
