@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace pw {
 
 namespace {
@@ -58,6 +60,9 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
 
 
 std::string Utf16ToAnsi(std::u16string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    return std::string(text.begin(), text.end());
+  }
   std::string out = detail::EncodeCharacters(text);
   if (AnsiToUtf16(out) == text) return out;
   // Some converters map a character they lack to a look-alike (best fit);

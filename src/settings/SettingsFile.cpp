@@ -114,7 +114,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
   const xml::NodePtr root = document.DocumentElement();
   if (!root) return;
 
-  if (HoldsUnsavedContent(document, *root)) {
+  if (!lists.file.keepOldFile && HoldsUnsavedContent(document, *root)) {
     lists.file.keepOldFile = true;
     lists.file.keepReason = OldFileReason::UnsavedContent;
   }
