@@ -58,7 +58,6 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
   return out;
 }
 
-
 std::string Utf16ToAnsi(std::u16string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
     return std::string(text.begin(), text.end());
