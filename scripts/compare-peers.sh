@@ -35,9 +35,10 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# The host's send on a workload, as the words of one command.
 send() {
-  "$bin/postwarden-host" --plugin "$bin/libpostwarden.so" --data "$work/$1/data" --mailbox mailbox/ \
-    send "$work/$1/message.eml"
+  cmd=("$bin/postwarden-host" --plugin "$bin/libpostwarden.so" --data "$work/$1/data" --mailbox mailbox/
+    send "$work/$1/message.eml")
 }
 
 # pair LABEL WORKLOAD PEER... : the host's send and the peer, alternately.
@@ -48,7 +49,8 @@ pair() {
   : >"$tmp/peer"
   : >"$tmp/ratio"
   for ((i = 0; i < runs; i++)); do
-    read -r ours oursPeak < <(measure send "$workload")
+    send "$workload"
+    read -r ours oursPeak < <(measure "${cmd[@]}")
     read -r peer peerPeak < <(measure "$@")
     echo "$ours $oursPeak" >>"$tmp/ours"
     echo "$peer $peerPeak" >>"$tmp/peer"
@@ -66,7 +68,8 @@ pair() {
 # alone LABEL WORKLOAD: the host's send by itself, median seconds.
 alone() {
   : >"$tmp/ours"
-  for ((i = 0; i < runs; i++)); do measure send "$2" >>"$tmp/ours"; done
+  send "$2"
+  for ((i = 0; i < runs; i++)); do measure "${cmd[@]}" >>"$tmp/ours"; done
   local t
   t=$(cut -d' ' -f1 "$tmp/ours" | median)
   printf '%-26s ours %8.4f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f2 "$tmp/ours" | median)"
