@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "checks/uPostwarden.h"
 #include "unit/checks_fixture.h"
 
@@ -57,6 +59,35 @@ TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
   EXPECT_EQ(checker.CheckAttachment(), 0);
   EXPECT_EQ(checker.CheckSignature(), 0);
   EXPECT_EQ(prompt.seen.size(), 3u);
+}
+
+// One run parses the file once while it stays the same; a file changed
+// between two checks of the run, even to one of the same size, counts from
+// the next check on.
+TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+  checker.CollectRecipientDomains("x@other.com", "", "");
+  auto settings = [](const char* attachmentKeyword) {
+    return std::string("<config_group_of_attachfile><keyword_of_attachfile>") + attachmentKeyword +
+           "</keyword_of_attachfile></config_group_of_attachfile>";
+  };
+  folder.WriteSettings(settings("請求"));
+  prompt.Answer({});
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+
+  folder.WriteSettings(settings("添付"));
+  prompt.Answer({false});
+  EXPECT_EQ(checker.CheckAttachment(), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("\"添付\""), std::string::npos);
+
+  std::remove((folder.Path() + "Postwarden.xml").c_str());
+  prompt.Answer({});
+  EXPECT_EQ(checker.CheckAttachment(), 0);
 }
 
 }  // namespace
