@@ -1,5 +1,6 @@
-// Loads a settings file as a check does and reads every keyword, signature
-// and domain from it: the settings side of one send, as a whole process.
+// Loads a settings file as the checks of one send do, and reads every keyword
+// and signature from it, with the searches built: the settings side of one
+// send, as a whole process.
 #include <iostream>
 
 #include "checks/SettingsDocument.h"
@@ -9,16 +10,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: postwarden-load-settings FILE\n";
     return 2;
   }
-  auto document = pw::checks::OpenSettingsDocument(argv[1]);
-  if (!document) return 1;
-  size_t texts = 0;
-  for (const char16_t* name : {u"keyword_of_custmized", u"keyword_of_attachfile", u"sign"}) {
-    for (const auto& element : document->ElementsByTagName(name)) {
-      texts += pw::checks::LeadingTextAnsi(*element).size();
-      for (const char16_t* child : {u"message_of_custmized", u"domain"}) {
-        for (const auto& sub : element->ChildElements(child)) texts += pw::checks::LeadingTextAnsi(*sub).size();
-      }
-    }
-  }
-  return texts > 0 ? 0 : 1;
+  pw::checks::SettingsCache cache;
+  pw::checks::CheckSettings* settings = cache.Open(argv[1]);
+  if (!settings) return 1;
+  const size_t entries = settings->FeelingKeywords().keywords.size() + settings->AttachmentKeywords().keywords.size() +
+                         settings->Signatures().texts.size();
+  return entries > 0 ? 0 : 1;
 }

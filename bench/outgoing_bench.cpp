@@ -121,11 +121,10 @@ void BM_Check(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
+  checker.SetSource(p.source);
   checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
   for (auto _ : state) {
-    state.PauseTiming();
-    checker.SetSource(p.source);
-    state.ResumeTiming();
+    checker.EndRun();
     benchmark::DoNotOptimize((checker.*Check)());
   }
   Label(state, shape);
@@ -153,10 +152,9 @@ void BM_KeywordCurve(benchmark::State& state) {
   const auto shape = pwbench::W2Keywords(static_cast<size_t>(state.range(0)));
   const Prepared& p = Workloads().Get(shape);
   pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
+  checker.SetSource(p.source);
   for (auto _ : state) {
-    state.PauseTiming();
-    checker.SetSource(p.source);
-    state.ResumeTiming();
+    checker.EndRun();
     benchmark::DoNotOptimize(checker.CheckAttachment());
   }
   Label(state, shape);

@@ -69,7 +69,12 @@ std::string SignatureUtf8(size_t i) {
 }
 
 std::string Domain(size_t signature, size_t j) {
-  return "s" + std::to_string(signature) + "d" + std::to_string(j) + ".example.jp";
+  std::string domain = "s";
+  domain += std::to_string(signature);
+  domain += 'd';
+  domain += std::to_string(j);
+  domain += ".example.jp";
+  return domain;
 }
 
 std::string XmlText(const std::string& utf8) {
@@ -112,7 +117,14 @@ std::string Recipients(const Shape& shape) {
     if (k >= domains && k % 7 == 0) {
       for (char& c : domain) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    to += "u" + std::to_string(k) + " <u" + std::to_string(k) + "@" + domain + ">";
+    const std::string number = std::to_string(k);
+    to += 'u';
+    to += number;
+    to += " <u";
+    to += number;
+    to += '@';
+    to += domain;
+    to += '>';
   }
   return to;
 }
