@@ -2,7 +2,8 @@
 # The outgoing run against peer tools on the same data, each as a whole process:
 # the stand-in host's `send` beside `grep -F -c -f` (W2), one `iconv` pass over
 # the source (W3, W3b) and `xmllint --noout` (the settings file). Prints the
-# medians, the median of the pair-by-pair ratios and the peak memory.
+# medians of wall-clock and of CPU time (user + system, steadier on a busy
+# machine), the median of the pair-by-pair ratios and the peak memory.
 # RUNS=n sets the runs per pair (default 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,14 +24,18 @@ export LC_ALL=C.UTF-8
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Runs a command once; prints "seconds peak_kB". Its output is dropped.
+# Runs a command once; prints "wall_seconds peak_kB cpu_seconds". Its output
+# is dropped.
 measure() {
   local start end
   start=$EPOCHREALTIME
   /usr/bin/time -v -o "$tmp/time" "$@" >/dev/null 2>"$tmp/err" </dev/null || true
   end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" -F': ' \
-    '/Maximum resident set size/ { printf "%.6f %d\n", e - s, $2 }' "$tmp/time"
+  awk -v s="$start" -v e="$end" -F': ' '
+    /User time/ { cpu += $2 }
+    /System time/ { cpu += $2 }
+    /Maximum resident set size/ { peak = $2 }
+    END { printf "%.6f %d %.2f\n", e - s, peak, cpu }' "$tmp/time"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -50,10 +55,10 @@ pair() {
   : >"$tmp/ratio"
   for ((i = 0; i < runs; i++)); do
     send "$workload"
-    read -r ours oursPeak < <(measure "${cmd[@]}")
-    read -r peer peerPeak < <(measure "$@")
-    echo "$ours $oursPeak" >>"$tmp/ours"
-    echo "$peer $peerPeak" >>"$tmp/peer"
+    read -r ours oursPeak oursCpu < <(measure "${cmd[@]}")
+    read -r peer peerPeak peerCpu < <(measure "$@")
+    echo "$ours $oursPeak $oursCpu" >>"$tmp/ours"
+    echo "$peer $peerPeak $peerCpu" >>"$tmp/peer"
     awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"
   done
   local sourceKb
@@ -63,6 +68,10 @@ pair() {
     "$(median <"$tmp/ratio")" "$(cut -d' ' -f2 "$tmp/ours" | median)" \
     "$(awk -v p="$(cut -d' ' -f2 "$tmp/ours" | median)" -v s="$sourceKb" 'BEGIN { print (s ? p / s : 0) }')" \
     "$(cut -d' ' -f2 "$tmp/peer" | median)"
+  printf '%-26s cpu  %8.2f s  peer %8.2f s  ratio %7.2f\n' "" \
+    "$(cut -d' ' -f3 "$tmp/ours" | median)" "$(cut -d' ' -f3 "$tmp/peer" | median)" \
+    "$(awk -v a="$(cut -d' ' -f3 "$tmp/ours" | median)" -v b="$(cut -d' ' -f3 "$tmp/peer" | median)" \
+      'BEGIN { print (b > 0 ? a / b : 0) }')"
 }
 
 # alone LABEL WORKLOAD: the host's send by itself, median seconds.
@@ -72,7 +81,8 @@ alone() {
   for ((i = 0; i < runs; i++)); do measure "${cmd[@]}" >>"$tmp/ours"; done
   local t
   t=$(cut -d' ' -f1 "$tmp/ours" | median)
-  printf '%-26s ours %8.4f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f2 "$tmp/ours" | median)"
+  printf '%-26s ours %8.4f s  cpu %6.2f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f3 "$tmp/ours" | median)" \
+    "$(cut -d' ' -f2 "$tmp/ours" | median)"
   echo "$t" >"$tmp/alone-$2"
 }
 
@@ -86,8 +96,8 @@ pair "W3b send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.
 : >"$tmp/lint"
 : >"$tmp/ratio"
 for ((i = 0; i < runs; i++)); do
-  read -r ours _ < <(measure "$bin/postwarden-load-settings" "$work/W2/data/Postwarden.xml")
-  read -r peer _ < <(measure xmllint --noout "$work/W2/data/Postwarden.xml")
+  read -r ours _ _ < <(measure "$bin/postwarden-load-settings" "$work/W2/data/Postwarden.xml")
+  read -r peer _ _ < <(measure xmllint --noout "$work/W2/data/Postwarden.xml")
   echo "$ours" >>"$tmp/load"
   echo "$peer" >>"$tmp/lint"
   awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"
