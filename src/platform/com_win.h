@@ -102,6 +102,11 @@ class Variant {
     v_.vt = VT_BOOL;
     v_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
   }
+  explicit Variant(long value) {
+    VariantInit(&v_);
+    v_.vt = VT_I4;
+    v_.lVal = value;
+  }
   explicit Variant(std::u16string_view text) {
     VariantInit(&v_);
     v_.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));

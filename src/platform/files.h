@@ -2,12 +2,16 @@
 
 // Files seam. Every path is ANSI text (Shift_JIS).
 //   Windows: paths widened with code page 932; FindFirstFileW, CreateFileW with
-//            FILE_SHARE_READ, and MoveFileExW(MOVEFILE_REPLACE_EXISTING |
-//            MOVEFILE_WRITE_THROUGH) over a flushed temporary file.
-//   POSIX:   paths converted to UTF-8 (bytes that are not valid Shift_JIS are
-//            kept as they are) and names converted back; opendir/readdir with
-//            the pattern matched here, and rename(2) over an fsync'ed
-//            temporary file.
+//            FILE_SHARE_READ (a disk file only), CREATE_NEW for a new file,
+//            and MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+//            over a flushed temporary file.
+//   POSIX:   each path component converted to UTF-8 where that names what is
+//            on disk, else kept as its bytes, so a name listed as raw bytes
+//            opens again; names converted back only when they round-trip.
+//            opendir/readdir with the pattern matched here; a file is read
+//            only when it is a regular file (opened without blocking first);
+//            O_EXCL for a new file, and rename(2) over an fsync'ed temporary
+//            file.
 
 #include <string>
 #include <vector>
@@ -29,11 +33,18 @@ std::string IncludeTrailingDelimiter(const std::string& path);
 std::vector<std::string> ListTxtEntries(const std::string& prefix);
 
 // The whole file, opened while others may read but not write it.
-// Throws pw::Error with a readable text when it cannot be opened or read.
+// Throws pw::Error with a readable text when it cannot be opened or read, or
+// is no regular file (a folder, a pipe, a device).
 std::string ReadWholeFile(const std::string& path);
 
 // True when a file or folder exists at `path`.
 bool Exists(const std::string& path);
+
+// Creates a file at `path` only when nothing (no file, folder or link) is
+// there yet, and writes `bytes` into it, flushed. False when the name is
+// taken. Throws pw::Error when it cannot be written; a partly written file
+// is removed then.
+bool WriteNewFile(const std::string& path, const std::string& bytes);
 
 // Writes a temporary file in the same folder, flushes it, then renames it over
 // `path`. On failure the previous file is left as it was and pw::Error is thrown.

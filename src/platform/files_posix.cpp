@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -22,17 +24,51 @@ using detail::FailureText;
 
 std::string Reason(int err) { return Utf8ToAnsi(std::strerror(err)); }
 
-// The UTF-8 name of an ANSI path. A character that is not valid Shift_JIS
-// keeps its bytes, so a name listed as raw bytes can be opened again.
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool PathExists(const std::string& systemPath) {
+  struct stat st {};
+  return ::lstat(systemPath.c_str(), &st) == 0;
+}
+
+// The UTF-8 form of one ANSI name, or nothing when its bytes are no clean
+// Shift_JIS (a name listed as raw bytes has no other form).
+std::optional<std::string> Utf8Name(std::string_view ansi) {
+  const std::u16string wide = AnsiToUtf16(ansi);
+  if (wide.find(u'\uFFFD') != std::u16string::npos) return std::nullopt;
+  return Utf16ToUtf8(wide);
+}
+
+// The system path of an ANSI path, one component at a time: the UTF-8 form
+// of a component when that is what exists (or when neither form exists, for
+// a file about to be made), its raw bytes when those are what exists. So a
+// name that readdir gave as raw bytes, even bytes that are good Shift_JIS,
+// opens again.
 std::string ToSystemPath(const std::string& ansi) {
-  std::u16string wide = AnsiToUtf16(ansi);
-  if (wide.find(u'\uFFFD') == std::u16string::npos) return Utf16ToUtf8(wide);
   std::string out;
-  for (size_t i = 0, length; i < ansi.size(); i += length) {
-    length = CharLength(ansi, i);
-    std::string ch = ansi.substr(i, length);
-    std::u16string w = AnsiToUtf16(ch);
-    out += w.find(u'\uFFFD') == std::u16string::npos ? Utf16ToUtf8(w) : ch;
+  size_t start = 0;
+  while (start <= ansi.size()) {
+    size_t end = ansi.find(kPathDelimiter, start);
+    if (end == std::string::npos) end = ansi.size();
+    const std::string_view raw(ansi.data() + start, end - start);
+    if (IsAscii(raw)) {
+      out += raw;
+    } else {
+      const std::optional<std::string> utf8 = Utf8Name(raw);
+      if (utf8 && (PathExists(out + *utf8) || !PathExists(out + std::string(raw)))) {
+        out += *utf8;
+      } else {
+        out += raw;
+      }
+    }
+    if (end == ansi.size()) break;
+    out += kPathDelimiter;
+    start = end + 1;
   }
   return out;
 }
@@ -46,7 +82,13 @@ bool MatchesTxtPattern(std::string_view name, std::string_view namePrefix) {
          CompareTextIgnoreCase(name.substr(name.size() - kSuffix.size()), kSuffix) == 0;
 }
 
-std::string FromSystemName(const std::string& name) { return IsValidUtf8(name) ? Utf8ToAnsi(name) : name; }
+// The ANSI form of a name from readdir: converted when it converts back to the
+// same bytes, else its raw bytes (which ToSystemPath then finds again).
+std::string FromSystemName(const std::string& name) {
+  if (IsAscii(name) || !IsValidUtf8(name)) return name;
+  std::string ansi = Utf8ToAnsi(name);
+  return AnsiToUtf8(ansi) == name ? ansi : name;
+}
 
 class Fd {
  public:
@@ -104,12 +146,16 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  Fd fd(::open(ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking, so that opening a pipe cannot hang; what is not a
+  // regular file is refused before anything is read.
+  Fd fd(::open(ToSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) throw Error(FailureText(Failure::Open, path, Reason(errno)));
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw Error(FailureText(Failure::Open, path, Reason(EISDIR)));
-  }
+  if (::fstat(fd.get(), &st) != 0) throw Error(FailureText(Failure::Open, path, Reason(errno)));
+  if (S_ISDIR(st.st_mode)) throw Error(FailureText(Failure::Open, path, Reason(EISDIR)));
+  if (!S_ISREG(st.st_mode)) throw Error(FailureText(Failure::Open, path, Utf8ToAnsi("通常のファイルではありません")));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   std::string content;
   char buffer[65536];
   for (;;) {
@@ -127,6 +173,24 @@ std::string ReadWholeFile(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(ToSystemPath(path).c_str(), &st) == 0;
+}
+
+
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  const std::string target = ToSystemPath(path);
+  Fd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.get() < 0) {
+    if (errno == EEXIST) return false;
+    throw Error(FailureText(Failure::Write, path, Reason(errno)));
+  }
+  int err = WriteAll(file.get(), bytes);
+  if (err == 0 && ::fsync(file.get()) != 0) err = errno;
+  if (int closeErr = file.Close(); err == 0) err = closeErr;
+  if (err != 0) {
+    ::unlink(target.c_str());
+    throw Error(FailureText(Failure::Write, path, Reason(err)));
+  }
+  return true;
 }
 
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {

@@ -79,6 +79,10 @@ std::string ReadWholeFile(const std::string& path) {
   Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) throw Error(FailureText(Failure::Open, path, Reason(GetLastError())));
+  // A pipe or a device behind the name is no file to read.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    throw Error(FailureText(Failure::Open, path, Reason(ERROR_INVALID_FUNCTION)));
+  }
   std::string content;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) content.reserve(static_cast<size_t>(size.QuadPart));
@@ -95,6 +99,40 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+
+DWORD WriteAll(HANDLE file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = bytes.size() - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size() - done);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return GetLastError();
+    done += written;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  const std::wstring target = Wide(path);
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return false;
+    throw Error(FailureText(Failure::Write, path, Reason(err)));
+  }
+  DWORD err = WriteAll(file.get(), bytes);
+  if (err == 0 && !FlushFileBuffers(file.get())) err = GetLastError();
+  if (DWORD closeErr = file.Close(); err == 0) err = closeErr;
+  if (err != 0) {
+    DeleteFileW(target.c_str());
+    throw Error(FailureText(Failure::Write, path, Reason(err)));
+  }
+  return true;
+}
 
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   const std::wstring target = Wide(path);
@@ -122,13 +160,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
     throw Error(FailureText(Failure::Write, path, Reason(code)));
   };
 
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = bytes.size() - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size() - done);
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) fail(GetLastError());
-    done += written;
-  }
+  if (DWORD writeErr = WriteAll(file.get(), bytes)) fail(writeErr);
   if (!FlushFileBuffers(file.get())) fail(GetLastError());
   if (DWORD closeErr = file.Close()) fail(closeErr);
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -5,8 +5,74 @@ namespace pw {
 namespace {
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// Single bytes that code page 932 maps although many CP932 tables leave them
+// out; mapped here so that every converter gives the same and they round-trip.
+char16_t ExtraSingleByte(unsigned char b) {
+  switch (b) {
+    case 0x80: return u'\u0080';
+    case 0xA0: return u'\uF8F0';
+    case 0xFD: return u'\uF8F1';
+    case 0xFE: return u'\uF8F2';
+    case 0xFF: return u'\uF8F3';
+    default: return 0;
+  }
+}
+
+// Walks `ansi` as Shift_JIS: `run` gets each stretch of whole characters,
+// `single` each byte that stands for itself or is malformed (with its
+// replacement, U+FFFD for a malformed one).
+template <typename Run, typename Single>
+void WalkShiftJis(std::string_view ansi, Run run, Single single) {
+  size_t start = 0;
+  size_t i = 0;
+  while (i < ansi.size()) {
+    const unsigned char b = static_cast<unsigned char>(ansi[i]);
+    if (IsLeadByte(b) && i + 1 < ansi.size() && IsTrailByte(static_cast<unsigned char>(ansi[i + 1]))) {
+      i += 2;
+      continue;
+    }
+    const char16_t extra = ExtraSingleByte(b);
+    if (!IsLeadByte(b) && extra == 0) {
+      ++i;
+      continue;
+    }
+    if (i > start) run(ansi.substr(start, i - start));
+    single(extra != 0 ? extra : u'\uFFFD');
+    start = ++i;
+  }
+  if (i > start) run(ansi.substr(start, i - start));
+}
 
 }  // namespace
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  std::u16string out;
+  out.reserve(ansi.size());
+  WalkShiftJis(
+      ansi, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); },
+      [&](char16_t c) { out += c; });
+  return out;
+}
+
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  std::string out = detail::EncodeCharacters(text);
+  if (AnsiToUtf16(out) == text) return out;
+  // Some converters map a character they lack to a look-alike (best fit);
+  // each character is taken on its own and kept only when it reads back.
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    const std::string bytes = detail::EncodeCharacters(character);
+    out += AnsiToUtf16(bytes) == character ? bytes : "?";
+    i += character.size();
+  }
+  return out;
+}
 
 const char* NextChar(const char* p) {
   if (*p == '\0') return p;

@@ -2,26 +2,37 @@
 
 // Text seam. ANSI text is std::string holding Shift_JIS bytes (code page 932 on
 // every system); UTF-16 text is std::u16string.
-//   Windows: MultiByteToWideChar / WideCharToMultiByte with code page 932, and
-//            CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE) for the
+//   Windows: MultiByteToWideChar (MB_ERR_INVALID_CHARS) / WideCharToMultiByte
+//            (WC_NO_BEST_FIT_CHARS) with code page 932, and
+//            CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE) for the
 //            case-insensitive order.
 //   POSIX:   iconv between CP932 and UTF-16LE; for the case-insensitive
 //            order, ASCII letters that stand as characters of their own are
 //            folded, and every other byte (trail bytes included) is compared
 //            as unsigned.
-// The next-character step and the UTF-8 helpers are portable.
+// Where a Shift_JIS character begins and ends is decided here, the same on
+// both, and so is what a malformed sequence becomes; the platform converter
+// only maps whole characters. The next-character step and the UTF-8 helpers
+// are portable.
 
 #include <string>
 #include <string_view>
 
 namespace pw {
 
-// A malformed byte sequence never throws: it is carried over as well as the
-// platform converter can. Throws pw::Error only when the converter itself is
-// unavailable.
+// A malformed sequence becomes one U+FFFD and never takes a byte that cannot
+// be its trail byte: a lead byte at the end or in front of such a byte stands
+// alone, and a lead and trail byte that the table lacks make one U+FFFD
+// together. The single bytes 0x80, 0xA0 and 0xFD-0xFF, which code page 932
+// maps, become U+0080 and U+F8F0-U+F8F3. As no character of the table is
+// U+FFFD, a U+FFFD in the result tells that the input was malformed.
+// Throws pw::Error when the converter itself fails.
 std::u16string AnsiToUtf16(std::string_view ansi);
 
-// A character that code page 932 cannot hold becomes '?'.
+// A character that code page 932 cannot hold becomes '?', never a look-alike:
+// a character becomes bytes only when they read back as that character, so é
+// is '?', never 'e', and ¥ never a backslash. Throws pw::Error when the
+// converter itself fails.
 std::string Utf16ToAnsi(std::u16string_view text);
 
 // The code page's next-character step: a lead byte (0x81-0x9F, 0xE0-0xFC)
@@ -43,6 +54,26 @@ bool IsValidUtf8(std::string_view utf8);
 // Portable UTF-8 conversions (invalid input becomes U+FFFD).
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+
+namespace detail {
+
+// The platform's part of AnsiToUtf16: appends the characters of `run`, which
+// holds whole characters only (every lead byte with a trail byte, no byte
+// that AnsiToUtf16 maps itself); a character the table lacks becomes U+FFFD.
+void DecodeWholeCharacters(std::string_view run, std::u16string& out);
+
+// The platform's part of Utf16ToAnsi: each character the converter cannot
+// give becomes one '?'.
+std::string EncodeCharacters(std::u16string_view text);
+
+#ifdef _WIN32
+// The Windows conversions with any code page, so that the failure of the
+// converter itself can be shown.
+std::u16string MultiByteToUtf16(unsigned codePage, std::string_view bytes);
+std::string Utf16ToMultiByte(unsigned codePage, std::u16string_view text);
+#endif
+
+}  // namespace detail
 
 inline std::string AnsiToUtf8(std::string_view ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
 inline std::string Utf8ToAnsi(std::string_view utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }

@@ -47,19 +47,6 @@ class Converter {
   iconv_t handle_;
 };
 
-// Single bytes that Windows' code page 932 maps although CP932 tables often
-// leave them out; keeping them lets such bytes survive a round trip.
-char16_t ExtraSingleByte(unsigned char b) {
-  switch (b) {
-    case 0x80: return u'\u0080';
-    case 0xA0: return u'\uF8F0';
-    case 0xFD: return u'\uF8F1';
-    case 0xFE: return u'\uF8F2';
-    case 0xFF: return u'\uF8F3';
-    default: return 0;
-  }
-}
-
 char ExtraSingleChar(char16_t c) {
   switch (c) {
     case u'\u0080': return static_cast<char>(0x80);
@@ -93,31 +80,28 @@ void AppendFromUtf16LeBytes(std::u16string& out, const std::string& bytes) {
 
 }  // namespace
 
-std::u16string AnsiToUtf16(std::string_view ansi) {
-  Converter converter("UTF-16LE", "CP932");
-  std::u16string out;
-  out.reserve(ansi.size());
-  const char* in = ansi.data();
-  size_t left = ansi.size();
+namespace detail {
+
+void DecodeWholeCharacters(std::string_view run, std::u16string& out) {
+  // One converter per thread: opening one costs more than most conversions.
+  thread_local Converter converter("UTF-16LE", "CP932");
+  const char* in = run.data();
+  size_t left = run.size();
   std::string chunk;
   while (left > 0) {
     chunk.clear();
     int err = converter.Convert(in, left, chunk);
     AppendFromUtf16LeBytes(out, chunk);
     if (err == 0) break;
-    // A byte the table does not know, a lead byte with a bad trail byte or a
-    // lead byte at the very end: one substitute for the byte, then go on
-    // with the next, so a good character behind it is kept.
-    char16_t extra = ExtraSingleByte(static_cast<unsigned char>(*in));
-    out += extra != 0 ? extra : u'\uFFFD';
-    ++in;
-    --left;
+    const size_t length = CharLength(std::string_view(in, left), 0);
+    out += u'\uFFFD';
+    in += length;
+    left -= length;
   }
-  return out;
 }
 
-std::string Utf16ToAnsi(std::u16string_view text) {
-  Converter converter("CP932", "UTF-16LE");
+std::string EncodeCharacters(std::u16string_view text) {
+  thread_local Converter converter("CP932", "UTF-16LE");
   std::string out;
   out.reserve(text.size() * 2);
   const std::string bytes = ToUtf16LeBytes(text);
@@ -135,6 +119,8 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace detail
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   auto fold = [](unsigned char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };

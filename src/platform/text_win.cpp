@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <climits>
+#include <string>
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace pw {
@@ -11,6 +13,37 @@ namespace {
 constexpr UINT kCodePage = 932;
 
 int ClampLength(size_t n) { return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
+
+// The text is fixed Shift_JIS bytes: it must not depend on the converter
+// that has just failed. "文字コードを変換できません。"
+[[noreturn]] void Fail(DWORD code) {
+  throw Error("\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xF0\x95\xCF\x8A\xB7\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+              "\x82\xF1\x81\x42 (Error " + std::to_string(code) + ")");
+}
+
+int CheckedLength(size_t n) {
+  if (n > static_cast<size_t>(INT_MAX)) Fail(ERROR_ARITHMETIC_OVERFLOW);
+  return static_cast<int>(n);
+}
+
+// With MB_ERR_INVALID_CHARS: false when some character is not in the table.
+bool TryDecode(UINT codePage, std::string_view bytes, std::u16string& out) {
+  if (bytes.empty()) return true;
+  const int inLen = CheckedLength(bytes.size());
+  int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), inLen, nullptr, 0);
+  if (n <= 0) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_NO_UNICODE_TRANSLATION) return false;
+    Fail(err);
+  }
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n));
+  n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), inLen,
+                          reinterpret_cast<wchar_t*>(out.data() + at), n);
+  if (n <= 0) Fail(GetLastError());
+  out.resize(at + static_cast<size_t>(n));
+  return true;
+}
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -37,29 +70,43 @@ std::u16string OneUnitPerCharacter(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string AnsiToUtf16(std::string_view ansi) {
-  if (ansi.empty()) return {};
-  int inLen = ClampLength(ansi.size());
-  int n = MultiByteToWideChar(kCodePage, 0, ansi.data(), inLen, nullptr, 0);
-  if (n <= 0) return {};
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  n = MultiByteToWideChar(kCodePage, 0, ansi.data(), inLen, reinterpret_cast<wchar_t*>(out.data()), n);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+namespace detail {
+
+void DecodeWholeCharacters(std::string_view run, std::u16string& out) {
+  if (TryDecode(kCodePage, run, out)) return;
+  // Some character is missing from the table: each one on its own, so that
+  // only the missing ones become U+FFFD.
+  for (size_t i = 0, length; i < run.size(); i += length) {
+    length = CharLength(run, i);
+    if (!TryDecode(kCodePage, run.substr(i, length), out)) out += u'\uFFFD';
+  }
+}
+
+std::u16string MultiByteToUtf16(unsigned codePage, std::string_view bytes) {
+  std::u16string out;
+  if (!TryDecode(codePage, bytes, out)) Fail(ERROR_NO_UNICODE_TRANSLATION);
   return out;
 }
 
-std::string Utf16ToAnsi(std::u16string_view text) {
+std::string Utf16ToMultiByte(unsigned codePage, std::u16string_view text) {
   if (text.empty()) return {};
   const std::u16string units = OneUnitPerCharacter(text);
   const wchar_t* in = reinterpret_cast<const wchar_t*>(units.data());
-  int inLen = ClampLength(units.size());
-  int n = WideCharToMultiByte(kCodePage, 0, in, inLen, nullptr, 0, "?", nullptr);
-  if (n <= 0) return {};
+  const int inLen = CheckedLength(units.size());
+  // Without best fit a character the code page lacks becomes the default
+  // character instead of a look-alike that may be a path separator or a dot.
+  int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, in, inLen, nullptr, 0, "?", nullptr);
+  if (n <= 0) Fail(GetLastError());
   std::string out(static_cast<size_t>(n), '\0');
-  n = WideCharToMultiByte(kCodePage, 0, in, inLen, out.data(), n, "?", nullptr);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, in, inLen, out.data(), n, "?", nullptr);
+  if (n <= 0) Fail(GetLastError());
+  out.resize(static_cast<size_t>(n));
   return out;
 }
+
+std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte(kCodePage, text); }
+
+}  // namespace detail
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   // The texts are code page 932 whatever the system's ANSI code page, so they

@@ -190,49 +190,68 @@ void AppendAttributeValue(std::u16string& out, std::u16string_view value) {
 }
 
 // Comments and other kinds of node are not written: the plug-in's documents
-// hold elements, texts, attributes and processing instructions only.
-void AppendNode(std::u16string& out, const Node& node) {
-  switch (node.Kind()) {
-    case NodeKind::Element: {
-      const std::u16string name = node.Name();
-      out += u'<';
-      out += name;
-      for (const NodePtr& attribute : node.Attributes()) {
-        out += u' ';
-        out += attribute->Name();
-        out += u"=\"";
-        AppendAttributeValue(out, attribute->Text());
-        out += u'"';
-      }
-      const std::vector<NodePtr> children = node.Children();
-      if (children.empty()) {
-        out += u"/>";
+// hold elements, texts, attributes and processing instructions only. The walk
+// keeps its own stack, so no depth of nesting can exhaust the thread's.
+void AppendNode(std::u16string& out, const Node& top) {
+  struct Open {
+    std::u16string name;
+    std::vector<NodePtr> children;
+    size_t next = 0;
+  };
+  std::vector<Open> open;
+  auto write = [&](const Node& node) {
+    switch (node.Kind()) {
+      case NodeKind::Element: {
+        std::u16string name = node.Name();
+        out += u'<';
+        out += name;
+        for (const NodePtr& attribute : node.Attributes()) {
+          out += u' ';
+          out += attribute->Name();
+          out += u"=\"";
+          AppendAttributeValue(out, attribute->Text());
+          out += u'"';
+        }
+        std::vector<NodePtr> children = node.Children();
+        if (children.empty()) {
+          out += u"/>";
+          return;
+        }
+        out += u'>';
+        open.push_back(Open{std::move(name), std::move(children)});
         return;
       }
-      out += u'>';
-      for (const NodePtr& child : children) AppendNode(out, *child);
-      out += u"</";
-      out += name;
-      out += u'>';
-      return;
-    }
-    case NodeKind::Text:
-      AppendText(out, node.Text());
-      return;
-    case NodeKind::ProcessingInstruction: {
-      out += u"<?";
-      out += node.Name();
-      const std::u16string data = node.Text();
-      if (!data.empty()) {
-        out += u' ';
-        out += data;
+      case NodeKind::Text:
+        AppendText(out, node.Text());
+        return;
+      case NodeKind::ProcessingInstruction: {
+        out += u"<?";
+        out += node.Name();
+        const std::u16string data = node.Text();
+        if (!data.empty()) {
+          out += u' ';
+          out += data;
+        }
+        out += u"?>";
+        return;
       }
-      out += u"?>";
-      return;
+      case NodeKind::Attribute:
+      case NodeKind::Other:
+        return;
     }
-    case NodeKind::Attribute:
-    case NodeKind::Other:
-      return;
+  };
+  write(top);
+  while (!open.empty()) {
+    Open& element = open.back();
+    if (element.next == element.children.size()) {
+      out += u"</";
+      out += element.name;
+      out += u'>';
+      open.pop_back();
+      continue;
+    }
+    const NodePtr child = element.children[element.next++];
+    write(*child);
   }
 }
 
@@ -266,7 +285,8 @@ bool HasDoctype(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<std::u16string> DecodeXmlFile(std::string_view bytes) {
+std::optional<std::u16string> DecodeXmlFile(std::string_view bytes, bool* replacedInvalid) {
+  if (replacedInvalid) *replacedInvalid = false;
   auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
   if (starts("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
@@ -295,7 +315,13 @@ std::optional<std::u16string> DecodeXmlFile(std::string_view bytes) {
     if (!IsValidUtf8(body)) return std::nullopt;
     return Utf8ToUtf16(body);
   }
-  if (IsShiftJisName(encoding)) return AnsiToUtf16(body);
+  if (IsShiftJisName(encoding)) {
+    // Read on rather than refused: one bad byte must not switch the checks
+    // off. No character of the table is U+FFFD, so one here was a bad byte.
+    std::u16string text = AnsiToUtf16(body);
+    if (replacedInvalid) *replacedInvalid = text.find(u'\uFFFD') != std::u16string::npos;
+    return text;
+  }
   // UTF-16 without a byte-order mark, or an encoding this reader does not know.
   return std::nullopt;
 }
@@ -309,17 +335,21 @@ std::u16string Serialize(const Document& document) {
 }
 
 bool Document::Load(const std::string& path) {
+  replacedInvalidBytes_ = false;
   std::string bytes;
   try {
     bytes = files::ReadWholeFile(path);
   } catch (const Error&) {
     return false;
   }
-  std::optional<std::u16string> text = DecodeXmlFile(bytes);
+  bool replaced = false;
+  std::optional<std::u16string> text = DecodeXmlFile(bytes, &replaced);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
   if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return false;
-  return Parse(*text);
+  if (!Parse(*text)) return false;
+  replacedInvalidBytes_ = replaced;
+  return true;
 }
 
 void Document::Save(const std::string& path) const {

@@ -65,7 +65,10 @@ class Document {
   // Loads the file at an ANSI path: reads and decodes it, then parses.
   // False when the file is missing, unreadable, not well-formed, in an unknown
   // encoding, or carries a DTD; nothing but the file itself is ever read.
+  // A malformed Shift_JIS sequence does not fail the load: it becomes U+FFFD
+  // (see AnsiToUtf16), and ReplacedInvalidBytes tells so afterwards.
   bool Load(const std::string& path);
+  bool ReplacedInvalidBytes() const { return replacedInvalidBytes_; }
   // Parses decoded text (no XML declaration) into this document, replacing
   // what it held. Same refusals as Load.
   virtual bool Parse(std::u16string_view text) = 0;
@@ -88,17 +91,26 @@ class Document {
   // space, encoded in Shift_JIS, replacing the file atomically. Throws
   // pw::Error with a readable text when it cannot; the old file is then intact.
   void Save(const std::string& path) const;
+
+  // The depth of element nesting that both engines read; a deeper file is
+  // not well-formed to them.
+  static constexpr int kMaxDepth = 256;
+
+ private:
+  bool replacedInvalidBytes_ = false;
 };
 
 // Serialises the document (without its declaration) as Save would, before
-// encoding: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
+// encoding, at any depth of nesting: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
 // LF and TAB; control characters that XML cannot carry at all become '?'.
 // Exposed for tests.
 std::u16string Serialize(const Document& document);
 
 // Decodes the bytes of an XML file into Unicode text without its XML
 // declaration, or nothing when the encoding is unknown, the bytes are not
-// valid in it or the declaration is malformed. Exposed for tests.
-std::optional<std::u16string> DecodeXmlFile(std::string_view bytes);
+// valid in it or the declaration is malformed. Shift_JIS is the exception:
+// a malformed sequence becomes U+FFFD, and `replacedInvalid` (when given)
+// is set. Exposed for tests.
+std::optional<std::u16string> DecodeXmlFile(std::string_view bytes, bool* replacedInvalid = nullptr);
 
 }  // namespace pw::xml

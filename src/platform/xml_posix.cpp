@@ -93,12 +93,21 @@ class LibxmlNode;
 NodePtr Wrap(const std::shared_ptr<DocState>& state, xmlNodePtr n);
 xmlNodePtr Unwrap(const NodePtr& node, const std::shared_ptr<DocState>& state);
 
-void CollectElements(const std::shared_ptr<DocState>& state, xmlNodePtr first, std::u16string_view name,
-                     std::vector<NodePtr>& out) {
-  for (xmlNodePtr n = first; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (NameMatches(n, name)) out.push_back(Wrap(state, n));
-    CollectElements(state, n->children, name, out);
+// In document order, walking the links rather than recursing, so that no
+// depth of nesting can exhaust the stack.
+void CollectElements(const std::shared_ptr<DocState>& state, std::u16string_view name, std::vector<NodePtr>& out) {
+  const xmlNodePtr top = reinterpret_cast<xmlNodePtr>(state->doc);
+  xmlNodePtr n = top->children;
+  while (n) {
+    if (n->type == XML_ELEMENT_NODE) {
+      if (NameMatches(n, name)) out.push_back(Wrap(state, n));
+      if (n->children) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != top && !n->next) n = n->parent;
+    n = n == top ? nullptr : n->next;
   }
 }
 
@@ -113,6 +122,10 @@ void CheckAppendable(xmlNodePtr parent, xmlNodePtr child) {
     default:
       Fail("this kind of node cannot be appended");
   }
+  // Only a node with children can hold the parent; a new, empty one (the
+  // usual case) needs no walk up a possibly long line of ancestors.
+  if (child == parent) Fail("a node cannot be appended inside itself");
+  if (!child->children) return;
   for (xmlNodePtr p = parent; p; p = p->parent) {
     if (p == child) Fail("a node cannot be appended inside itself");
   }
@@ -338,7 +351,7 @@ class LibxmlDocument : public Document {
 
   std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const override {
     std::vector<NodePtr> out;
-    CollectElements(state_, state_->doc->children, name, out);
+    CollectElements(state_, name, out);
     return out;
   }
 

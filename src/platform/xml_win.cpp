@@ -218,6 +218,10 @@ com::Ptr<IXMLDOMDocument> NewEngine() {
     com::Bstr name(u"ProhibitDTD");
     com::Variant on(true);
     doc2->setProperty(name.Get(), on.Get());
+    // MSXML 3 reads any depth unless told; the other engine stops at this one.
+    com::Bstr depth(u"MaxElementDepth");
+    com::Variant limit(static_cast<long>(Document::kMaxDepth));
+    doc2->setProperty(depth.Get(), limit.Get());
   }
   return doc;
 }

@@ -76,12 +76,12 @@ int RunChecks(TBeckyAPI& host, TCheckSign& checker, void* window) {
 // A message that could not be checked is neither let through nor stopped
 // behind the user's back: the user is told why and decides.
 // `reason` is ANSI, or null when nothing is known of the error.
-int AskAfterFailure(const TCheckSign& checker, const char* reason) noexcept {
+int AskAfterFailure(const Prompt& prompt, const char* reason) noexcept {
   try {
     const std::string text = Utf8ToAnsi("送信前のチェックができませんでした。\r\n\r\n") +
                              (reason ? std::string(reason) : Utf8ToAnsi("原因不明のエラーが発生しました。")) +
                              Utf8ToAnsi("\r\n\r\nチェックせずに送信しますか？");
-    return ShowWarning(checker.GetPrompt(), text, Utf8ToAnsi("送信"), Utf8ToAnsi("中止")) ? 0 : -1;
+    return ShowWarning(prompt, text, Utf8ToAnsi("送信"), Utf8ToAnsi("中止")) ? 0 : -1;
   } catch (...) {
     // Not even the question could be asked: holding the message back is the
     // one choice that loses nothing.
@@ -93,15 +93,21 @@ int AskAfterFailure(const TCheckSign& checker, const char* reason) noexcept {
 
 int OnOutgoing(void* window, int mode) noexcept {
   if (mode != 0) return 0;
-  // Without a checker (before BKC_OnStart, after BKC_OnExit, or when the
-  // binding failed) there is nothing to check against: the message goes.
-  if (!Checker || !HostBound()) return 0;
+  // Before BKC_OnStart, after BKC_OnExit, or when the binding failed there
+  // is nothing to check against: the message goes.
+  if (!HostBound()) return 0;
+  if (!Checker) {
+    if (!Started()) return 0;
+    // BKC_OnStart ran but could not create the checker: checking is off, and
+    // the user must not learn that only from a message that went out.
+    return AskAfterFailure(NoCheckerPrompt, StartError());
+  }
   try {
     return RunChecks(*HostApi, *Checker, window);
   } catch (const std::exception& e) {
-    return AskAfterFailure(*Checker, e.what());
+    return AskAfterFailure(Checker->GetPrompt(), e.what());
   } catch (...) {
-    return AskAfterFailure(*Checker, nullptr);
+    return AskAfterFailure(Checker->GetPrompt(), nullptr);
   }
 }
 

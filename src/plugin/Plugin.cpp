@@ -1,14 +1,22 @@
 #include "plugin/Plugin.h"
 
 #include <cstring>
+#include <exception>
 #include <utility>
 
-#include "platform/text.h"
 
 namespace pw {
 
 std::unique_ptr<TBeckyAPI> HostApi;
 std::unique_ptr<TCheckSign> Checker;
+Prompt NoCheckerPrompt = ShowPrompt;
+
+namespace {
+
+bool started = false;
+std::string startError;
+
+}  // namespace
 
 bool InitializePlugin() noexcept {
   try {
@@ -23,6 +31,8 @@ bool InitializePlugin(HostLookup lookup) noexcept {
     HostApi = std::make_unique<TBeckyAPI>(std::move(lookup));
     return HostApi->LoadHostFunctions();
   } catch (...) {
+    // The error may have come after the main module was found.
+    HostApi.reset();
     return false;
   }
 }
@@ -31,13 +41,26 @@ void FinalizePlugin() noexcept { HostApi.reset(); }
 
 bool HostBound() noexcept { return HostApi && HostApi->HostModule != nullptr; }
 
+bool Started() noexcept { return started; }
+
+const char* StartError() noexcept { return startError.empty() ? nullptr : startError.c_str(); }
+
 int OnStart() noexcept {
   try {
     if (!HostBound()) return 0;
+    started = true;
+    startError.clear();
     const char* mailBox = HostApi->BKA_GetCurrentMailBox();
     const char* dataFolder = HostApi->BKA_GetDataFolder();
     Checker.reset();
     Checker = std::make_unique<TCheckSign>(dataFolder, mailBox);
+  } catch (const std::exception& e) {
+    Checker.reset();
+    try {
+      startError = e.what();
+    } catch (...) {
+      startError.clear();
+    }
   } catch (...) {
     Checker.reset();
   }
@@ -45,34 +68,35 @@ int OnStart() noexcept {
 }
 
 int OnExit() noexcept {
+  started = false;
+  startError.clear();
   Checker.reset();
   return 0;
 }
 
 int OnPlugInSetup(void*) noexcept { return -1; }
 
-PluginInfoTexts InfoTexts() {
-  return PluginInfoTexts{
-      Utf8ToAnsi("ZENTREVA ポストワーデン"),
-      Utf8ToAnsi("株式会社 ゼントレヴァ"),
-      "Version 2.0.0.0",
-      Utf8ToAnsi("メールの送信時に、メール本文に不適切な署名(や文言)が含まれていた場合に警告するプラグインです。"),
-  };
-}
+// "ZENTREVA ポストワーデン", "株式会社 ゼントレヴァ", "Version 2.0.0.0" and
+// "メールの送信時に、メール本文に不適切な署名(や文言)が含まれていた場合に警告するプラグインです。"
+const PluginInfoTexts kInfoTexts = {
+    "ZENTREVA \x83\x7C\x83\x58\x83\x67\x83\x8F\x81\x5B\x83\x66\x83\x93",
+    "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 \x83\x5B\x83\x93\x83\x67\x83\x8C\x83\x94\x83\x40",
+    "Version 2.0.0.0",
+    "\x83\x81\x81\x5B\x83\x8B\x82\xCC\x91\x97\x90\x4D\x8E\x9E\x82\xC9\x81\x41\x83\x81\x81\x5B\x83\x8B\x96\x7B\x95\xB6"
+    "\x82\xC9\x95\x73\x93\x4B\x90\xD8\x82\xC8\x8F\x90\x96\xBC(\x82\xE2\x95\xB6\x8C\xBE)\x82\xAA\x8A\xDC\x82\xDC\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xBD\x8F\xEA\x8D\x87\x82\xC9\x8C\x78\x8D\x90\x82\xB7\x82\xE9\x83\x76\x83\x89\x83\x4F\x83\x43"
+    "\x83\x93\x82\xC5\x82\xB7\x81\x42",
+};
 
 int OnPlugInInfo(void* info) noexcept {
   if (info == nullptr) return 0;
-  try {
-    const PluginInfoTexts texts = InfoTexts();
-    char* block = static_cast<char*>(info);
-    // Each text is copied with its terminator; whatever lies behind the
-    // terminator in the host's field stays as the host left it.
-    std::memcpy(block + kInfoNameOffset, texts.name.c_str(), texts.name.size() + 1);
-    std::memcpy(block + kInfoVendorOffset, texts.vendor.c_str(), texts.vendor.size() + 1);
-    std::memcpy(block + kInfoVersionOffset, texts.version.c_str(), texts.version.size() + 1);
-    std::memcpy(block + kInfoDescriptionOffset, texts.description.c_str(), texts.description.size() + 1);
-  } catch (...) {
-  }
+  char* block = static_cast<char*>(info);
+  // Each text is copied with its terminator; whatever lies behind the
+  // terminator in the host's field stays as the host left it.
+  std::memcpy(block + kInfoNameOffset, kInfoTexts.name, std::strlen(kInfoTexts.name) + 1);
+  std::memcpy(block + kInfoVendorOffset, kInfoTexts.vendor, std::strlen(kInfoTexts.vendor) + 1);
+  std::memcpy(block + kInfoVersionOffset, kInfoTexts.version, std::strlen(kInfoTexts.version) + 1);
+  std::memcpy(block + kInfoDescriptionOffset, kInfoTexts.description, std::strlen(kInfoTexts.description) + 1);
   return 0;
 }
 

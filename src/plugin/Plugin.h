@@ -28,6 +28,17 @@ void FinalizePlugin() noexcept;
 // HostApi exists and its binding holds.
 bool HostBound() noexcept;
 
+// BKC_OnStart has run on a bound host and BKC_OnExit has not run since,
+// whether or not it managed to create the Checker.
+bool Started() noexcept;
+// The text (ANSI) of the error that kept BKC_OnStart from creating the
+// Checker, or null when none is known.
+const char* StartError() noexcept;
+
+// What the outgoing hook asks the user through when BKC_OnStart could not
+// create the Checker; the Checker's own prompt otherwise.
+extern Prompt NoCheckerPrompt;
+
 int OnStart() noexcept;
 int OnExit() noexcept;
 int OnPlugInSetup(void* window) noexcept;
@@ -44,14 +55,14 @@ inline constexpr std::size_t kInfoVersionOffset = 160;
 inline constexpr std::size_t kInfoDescriptionOffset = 240;
 inline constexpr std::size_t kInfoFieldSize = 80;
 
+// The four texts, as fixed Shift_JIS bytes: writing them converts nothing,
+// so nothing can fail half-way.
 struct PluginInfoTexts {
-  std::string name;
-  std::string vendor;
-  std::string version;
-  std::string description;
+  const char* name;
+  const char* vendor;
+  const char* version;
+  const char* description;
 };
-
-// The four texts in Shift_JIS, without terminators.
-PluginInfoTexts InfoTexts();
+extern const PluginInfoTexts kInfoTexts;
 
 }  // namespace pw

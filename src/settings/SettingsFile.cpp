@@ -30,51 +30,102 @@ std::string FirstChildText(const xml::Node& element) {
   return first ? Ansi(first->Text()) : std::string();
 }
 
-KeptXmlNode Keep(const xml::Node& node) {
-  KeptXmlNode kept;
-  if (node.Kind() == xml::NodeKind::Text) {
-    kept.isText = true;
-    kept.text = node.Text();
-    return kept;
+bool HasChildText(const TreeNode& node, const std::string& text) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    if (node.Child(i)->Text() == text) return true;
   }
-  kept.name = node.Name();
-  for (const xml::NodePtr& attribute : node.Attributes()) {
-    kept.attributes.emplace_back(attribute->Name(), attribute->Text());
-  }
-  for (const xml::NodePtr& child : node.Children()) {
-    if (child->Kind() == xml::NodeKind::Text || child->Kind() == xml::NodeKind::Element) {
-      kept.children.push_back(Keep(*child));
-    }
-  }
-  return kept;
+  return false;
 }
 
-void ReadSignGroup(const xml::Node& group, const std::vector<TreeNode*>& signatures, SettingsLists& lists) {
+// A signature with the name under which a save stores it: a name that the
+// way through UTF-16 changes (a double-byte character cut by the 8-byte
+// prefix) is found again by what it becomes.
+struct Signature {
+  TreeNode* node;
+  std::string storedName;
+};
+
+void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatures, SettingsLists& lists) {
   for (const xml::NodePtr& sign : group.ChildElements(kSign)) {
     const std::optional<std::u16string> name = sign->Attribute(kSignName);
     bool taken = false;
     if (name) {
       const std::string ansiName = Ansi(*name);
-      for (TreeNode* signature : signatures) {
-        if (signature->Text() != ansiName) continue;
+      for (const Signature& signature : signatures) {
+        if (signature.storedName != ansiName) continue;
         taken = true;
+        // Same-named signatures each take the domains of every same-named
+        // element; taking each text once keeps them from doubling per save.
         for (const xml::NodePtr& domain : sign->ChildElements(kDomain)) {
-          lists.trvDomain.AddChild(*signature, Ansi(domain->Text()), kImageDomain);
+          std::string text = Ansi(domain->Text());
+          if (!HasChildText(*signature.node, text)) {
+            lists.trvDomain.AddChild(*signature.node, std::move(text), kImageDomain);
+          }
         }
       }
     }
-    if (!taken) lists.file.untakenSigns.push_back(Keep(*sign));
+    if (!taken) lists.file.untakenSigns.push_back(KeepElement(*sign));
   }
+}
+
+// A text-bearing element that a save writes back as the reader saw it: no
+// child, or one text. Anything else (a comment in front of the text, a
+// sub-element) may read differently to the checks than after a save.
+bool IsPlainText(const xml::Node& element) {
+  const std::vector<xml::NodePtr> children = element.Children();
+  return children.empty() || (children.size() == 1 && children[0]->Kind() == xml::NodeKind::Text);
+}
+
+// The checks take an element's text from its first child whatever its kind;
+// the settings dialog only from a text.
+bool LeadsWithText(const xml::Node& element) {
+  const xml::NodePtr first = element.FirstChild();
+  return !first || first->Kind() == xml::NodeKind::Text || first->Kind() == xml::NodeKind::Element;
+}
+
+// True when the document holds something that the checks read and that the
+// next save would not write back as they read it: an element they look for
+// outside the groups that the settings dialog reads, or one whose content the
+// dialog reads otherwise.
+bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
+  const std::pair<std::u16string_view, std::u16string_view> placed[] = {
+      {kSignGroup, kSign}, {kAttachGroup, kAttachKeyword}, {kFeelingGroup, kFeelingKeyword}};
+  for (const auto& [groupName, name] : placed) {
+    std::size_t inPlace = 0;
+    for (const xml::NodePtr& group : root.ChildElements(groupName)) {
+      for (const xml::NodePtr& element : group->ChildElements(name)) {
+        ++inPlace;
+        if (name == kAttachKeyword) {
+          if (!IsPlainText(*element)) return true;
+          continue;
+        }
+        if (!LeadsWithText(*element)) return true;
+        for (const xml::NodePtr& sub : element->ChildElements(name == kSign ? kDomain : kFeelingMessage)) {
+          if (!IsPlainText(*sub)) return true;
+        }
+      }
+    }
+    if (document.ElementsByTagName(name).size() != inPlace) return true;
+  }
+  return false;
 }
 
 void ReadDocument(const xml::Document& document, SettingsLists& lists) {
   const xml::NodePtr root = document.DocumentElement();
   if (!root) return;
 
+  if (HoldsUnsavedContent(document, *root)) {
+    lists.file.keepOldFile = true;
+    lists.file.keepReason = OldFileReason::UnsavedContent;
+  }
+
   // Domains are only ever given to the signature nodes of the catalogue.
-  const std::vector<TreeNode*> signatures = [&] {
-    std::vector<TreeNode*> nodes;
-    for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) nodes.push_back(lists.trvDomain.Root(i));
+  const std::vector<Signature> signatures = [&] {
+    std::vector<Signature> nodes;
+    for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+      TreeNode* node = lists.trvDomain.Root(i);
+      nodes.push_back({node, Ansi(AnsiToUtf16(node->Text()))});
+    }
     return nodes;
   }();
   for (const xml::NodePtr& group : root->ChildElements(kSignGroup)) ReadSignGroup(*group, signatures, lists);
@@ -113,20 +164,6 @@ xml::NodePtr AppendElement(xml::Document& document, xml::Node& parent, std::u16s
   return element;
 }
 
-void WriteKept(xml::Document& document, xml::Node& parent, const KeptXmlNode& kept) {
-  if (kept.isText) {
-    AppendText(document, parent, kept.text);
-    return;
-  }
-  xml::NodePtr element = AppendElement(document, parent, kept.name);
-  for (const auto& [name, value] : kept.attributes) {
-    xml::NodePtr attribute = document.CreateAttribute(name);
-    attribute->SetText(value);
-    element->SetAttributeNode(attribute);
-  }
-  for (const KeptXmlNode& child : kept.children) WriteKept(document, *element, child);
-}
-
 std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
   std::unique_ptr<xml::Document> document = xml::Document::Create();
   document->AppendChild(document->CreateProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"Shift_JIS\""));
@@ -146,7 +183,7 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
       AppendElement(*document, *sign, kDomain)->SetText(AnsiToUtf16(signature.Child(j)->Text()));
     }
   }
-  for (const KeptXmlNode& kept : lists.file.untakenSigns) WriteKept(*document, *signGroup, kept);
+  for (const KeptXml& kept : lists.file.untakenSigns) AppendKept(*document, *signGroup, kept);
 
   xml::NodePtr attachGroup = AppendElement(*document, *root, kAttachGroup);
   for (std::size_t i = 0; i < lists.trvAttachFile.RootCount(); ++i) {
@@ -167,11 +204,88 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
   return document;
 }
 
-std::string BackupNotice(const std::string& backupPath) {
-  return Utf8ToAnsi("設定ファイルを読み込めなかったため、元のファイルを次の名前で残しました。\r\n") + backupPath;
+std::string BackupNotice(OldFileReason reason, const std::string& backupPath) {
+  const char* why = reason == OldFileReason::InvalidBytes     ? "設定ファイルに読み取れない文字があったため"
+                    : reason == OldFileReason::UnsavedContent ? "設定ファイルにこの画面では扱えない内容があったため"
+                                                              : "設定ファイルを読み込めなかったため";
+  return Utf8ToAnsi(std::string(why) + "、元のファイルを次の名前で残しました。\r\n") + backupPath;
+}
+
+// The first free name of Postwarden.xml.bak, Postwarden.xml.1.bak, ...: an
+// existing backup may be the user's only good copy and is never replaced.
+std::string KeepBeside(const std::string& settingsPath, const std::string& bytes) {
+  for (unsigned n = 0;; ++n) {
+    const std::string candidate = settingsPath + (n == 0 ? "" : "." + std::to_string(n)) + ".bak";
+    if (files::WriteNewFile(candidate, bytes)) return candidate;
+  }
 }
 
 }  // namespace
+
+KeptXml KeepElement(const xml::Node& element) {
+  KeptXml kept;
+  struct Open {
+    std::vector<xml::NodePtr> children;
+    std::size_t next = 0;
+  };
+  std::vector<Open> open;
+  auto keep = [&](const xml::Node& node) {
+    if (node.Kind() == xml::NodeKind::Text) {
+      kept.push_back({KeptXmlItem::Kind::Text, node.Text(), {}});
+      return;
+    }
+    if (node.Kind() != xml::NodeKind::Element) return;
+    KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}};
+    for (const xml::NodePtr& attribute : node.Attributes()) {
+      item.attributes.emplace_back(attribute->Name(), attribute->Text());
+    }
+    kept.push_back(std::move(item));
+    open.push_back({node.Children()});
+  };
+  keep(element);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.children.size()) {
+      kept.push_back({KeptXmlItem::Kind::Close, {}, {}});
+      open.pop_back();
+      continue;
+    }
+    const xml::NodePtr child = top.children[top.next++];
+    keep(*child);
+  }
+  return kept;
+}
+
+void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept) {
+  // An element joins its parent when it is complete, while that parent is
+  // still apart from the tree: no append then has a long line of ancestors
+  // to check, whatever the depth.
+  std::vector<xml::NodePtr> open;
+  for (const KeptXmlItem& item : kept) {
+    switch (item.kind) {
+      case KeptXmlItem::Kind::Text:
+        AppendText(document, open.empty() ? parent : *open.back(), item.text);
+        break;
+      case KeptXmlItem::Kind::Open: {
+        xml::NodePtr element = document.CreateElement(item.text);
+        for (const auto& [name, value] : item.attributes) {
+          xml::NodePtr attribute = document.CreateAttribute(name);
+          attribute->SetText(value);
+          element->SetAttributeNode(attribute);
+        }
+        open.push_back(std::move(element));
+        break;
+      }
+      case KeptXmlItem::Kind::Close: {
+        if (open.empty()) break;
+        xml::NodePtr element = std::move(open.back());
+        open.pop_back();
+        (open.empty() ? parent : *open.back()).AppendChild(element);
+        break;
+      }
+    }
+  }
+}
 
 SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::string& mailBox,
                                     const std::string& settingsPath, SettingsLists& lists) {
@@ -184,25 +298,32 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
       lists.file.keepOldFile = files::Exists(settingsPath);
       return result;
     }
+    if (document->ReplacedInvalidBytes()) {
+      lists.file.keepOldFile = true;
+      lists.file.keepReason = OldFileReason::InvalidBytes;
+      result.warnings.push_back(
+          Utf8ToAnsi("設定ファイルに読み取れない文字があったため、その文字を「?」として読み込みました。"
+                     "保存するときは、元のファイルを別の名前で残します。"));
+    }
     ReadDocument(*document, lists);
   } catch (const std::exception& e) {
     result.errors.push_back(e.what());
     lists.file.keepOldFile = files::Exists(settingsPath);
+    lists.file.keepReason = OldFileReason::Unreadable;
   }
   return result;
 }
 
 SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, SettingsLists& lists) {
   std::unique_ptr<xml::Document> document = BuildDocument(lists);
-  const std::string backupPath = settingsPath + ".bak";
   if (lists.file.keepOldFile && !lists.file.oldFileKept && files::Exists(settingsPath)) {
-    files::ReplaceFileAtomically(backupPath, files::ReadWholeFile(settingsPath));
+    lists.file.backupPath = KeepBeside(settingsPath, files::ReadWholeFile(settingsPath));
     lists.file.oldFileKept = true;
   }
   document->Save(settingsPath);
   SettingsSaveResult result;
   if (lists.file.oldFileKept && !lists.file.noticeGiven) {
-    result.notice = BackupNotice(backupPath);
+    result.notice = BackupNotice(lists.file.keepReason, lists.file.backupPath);
     lists.file.noticeGiven = true;
   }
   return result;

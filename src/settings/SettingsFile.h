@@ -12,9 +12,17 @@
 
 namespace pw {
 
+namespace xml {
+class Node;
+class Document;
+}  // namespace xml
+
 struct SettingsLoadResult {
   // Errors met on the way, ANSI, in order; the loading went on after each.
   std::vector<std::string> errors;
+  // What the user should know about a file that did load (ANSI): that it had
+  // bytes that are no Shift_JIS character, read as '?'.
+  std::vector<std::string> warnings;
 };
 
 struct SettingsSaveResult {
@@ -44,8 +52,17 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
 
 // Writes the file at `settingsPath` anew from the lists, replacing it
 // atomically. Throws pw::Error when it cannot; the previous file is then as it
-// was. A file whose content the loading could not take is first kept beside
-// it as `settingsPath` + ".bak", and the notice says so once.
+// was. A loaded file that the save would not reproduce (unreadable, with bad
+// bytes, or with elements the checks read but the lists do not hold) is first
+// kept beside it under the first free name of `settingsPath` + ".bak",
+// `settingsPath` + ".1.bak", ..., never over an existing one, and the notice
+// names it once.
 SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, SettingsLists& lists);
+
+// An element with everything below it kept to be written back unchanged, and
+// the writing back under `parent`: elements, attributes and texts, at any
+// depth. Exposed for tests.
+KeptXml KeepElement(const xml::Node& element);
+void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept);
 
 }  // namespace pw

@@ -94,24 +94,34 @@ class SettingsTree {
 };
 
 // An element of the settings file kept as it was read, so that it can be
-// written back unchanged. A node is either a text or an element.
-struct KeptXmlNode {
-  bool isText = false;
-  std::u16string text;
-  std::u16string name;
+// written back unchanged: its elements (with their attributes) and texts in
+// document order, as a flat list, so that no depth of nesting makes keeping,
+// writing or freeing it recurse.
+struct KeptXmlItem {
+  enum class Kind { Open, Text, Close };
+  Kind kind = Kind::Text;
+  std::u16string text;  // the element's name for Open, the characters for Text
   std::vector<std::pair<std::u16string, std::u16string>> attributes;
-  std::vector<KeptXmlNode> children;
+};
+using KeptXml = std::vector<KeptXmlItem>;
+
+// Why the file that was loaded must be kept before a save replaces it.
+enum class OldFileReason {
+  Unreadable,      // not well-formed, unreadable, or an error while reading
+  InvalidBytes,    // bytes that are no Shift_JIS character, read as '?'
+  UnsavedContent,  // elements the checks read but the save would not write back
 };
 
 // What the last loading learned about the settings file, for the next save.
 struct SettingsFileState {
   // "sign" elements that no listed signature took: another mailbox's, an
   // unreadable signature's, one whose file is gone. Saved after the listed ones.
-  std::vector<KeptXmlNode> untakenSigns;
-  // The file exists but its content was not read (not well-formed, unreadable,
-  // or an error while reading): the first save keeps it beside it first.
+  std::vector<KeptXml> untakenSigns;
+  // The first save keeps the loaded file under a free backup name first.
   bool keepOldFile = false;
+  OldFileReason keepReason = OldFileReason::Unreadable;
   bool oldFileKept = false;
+  std::string backupPath;  // ANSI, once the old file is kept
   bool noticeGiven = false;
 };
 

@@ -151,14 +151,34 @@ TEST_F(FilesTest, ShiftJisNameRoundTripsThroughListingAndReading) {
   EXPECT_EQ(ReadWholeFile(folder_ + listed[0]), "body\r\n");
 }
 
-TEST_F(FilesTest, NameThatIsNotUtf8IsKeptAsBytes) {
+// Names on disk that are not the UTF-8 of a Shift_JIS text are listed as
+// their bytes and open again under those bytes, in folders as in files.
+TEST_F(FilesTest, NameThatIsNotUtf8OfShiftJisIsKeptAsBytes) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows names are always Unicode";
 #else
-  const std::string raw = "\x81\x7F.txt";  // neither UTF-8 nor Shift_JIS
-  WriteFile(root_ / raw, "raw");
-  ASSERT_EQ(ListTxtEntries(folder_), std::vector<std::string>{raw});
-  EXPECT_EQ(ReadWholeFile(folder_ + raw), "raw");
+  const struct {
+    const char* label;
+    std::string raw;
+  } cases[] = {
+      {"neither UTF-8 nor Shift_JIS", "\x81\x7F.txt"},
+      {"raw Shift_JIS", "$$$00003\x82\xA0\x82\xA2.txt"},
+      {"UTF-8 of a character Shift_JIS lacks", "$$$00004\xC3\xA9.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    WriteFile(root_ / c.raw, "raw");
+    ASSERT_EQ(ListTxtEntries(folder_), std::vector<std::string>{c.raw});
+    EXPECT_TRUE(Exists(folder_ + c.raw));
+    EXPECT_EQ(ReadWholeFile(folder_ + c.raw), "raw");
+
+    fs::remove(root_ / c.raw);
+    fs::create_directories(root_ / c.raw);
+    WriteFile(root_ / c.raw / c.raw, "inner");
+    EXPECT_EQ(ReadWholeFile(folder_ + c.raw + kPathDelimiter + c.raw), "inner");
+  }
 #endif
 }
 
@@ -173,7 +193,14 @@ TEST_F(FilesTest, ReadWholeFileTakesEveryByte) {
 
 TEST_F(FilesTest, ReadWholeFileFailsWithAReadableText) {
   fs::create_directory(root_ / "folder.txt");
-  for (const std::string& name : {std::string("missing.txt"), std::string("folder.txt")}) {
+  std::vector<std::string> names = {"missing.txt", "folder.txt"};
+#ifndef _WIN32
+  // Neither is a file: one would block the read for ever, the other never end.
+  ASSERT_EQ(::mkfifo((root_ / "pipe.txt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "zero.txt");
+  names.insert(names.end(), {"pipe.txt", "zero.txt"});
+#endif
+  for (const std::string& name : names) {
     try {
       ReadWholeFile(folder_ + name);
       ADD_FAILURE() << name << " was read";

@@ -26,7 +26,11 @@ struct FakeCompose {
 void* const kWindow = reinterpret_cast<void*>(0x1234);
 
 const char* PW_HOSTCALL FakeVersion() { return "2.00.06"; }
-const char* PW_HOSTCALL FakeFolder() { return ""; }
+bool failStart = false;
+const char* PW_HOSTCALL FakeFolder() {
+  if (failStart) throw Error(Utf8ToAnsi("起動できません"));
+  return "";
+}
 
 int PW_HOSTCALL FakeGetHeader(void* window, const char* name, char* buffer, int size) {
   compose.calls.push_back(std::string(name) + " " + std::to_string(size) + (window == kWindow ? "" : " other window"));
@@ -87,8 +91,10 @@ class OutgoingHookTest : public ::testing::Test {
         "</keyword_of_custmized></config_group_of_custmized>");
   }
   void TearDown() override {
-    Checker.reset();
+    OnExit();
     FinalizePlugin();
+    failStart = false;
+    NoCheckerPrompt = ShowPrompt;
   }
 
   void Compose(const std::string& bodyUtf8) {
@@ -214,6 +220,28 @@ TEST_F(OutgoingHookTest, AHeaderBufferIsNeverReadPastItsEnd) {
   EXPECT_EQ(Send({true}), 0);
   ASSERT_EQ(Domains().size(), 1u);
   EXPECT_EQ(Domains()[0], std::string(65533, 'x'));
+}
+
+TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucceeds) {
+  Compose("結婚してください");
+  Checker.reset();
+  failStart = true;
+  EXPECT_EQ(OnStart(), 0);
+  ASSERT_EQ(Checker, nullptr);
+  NoCheckerPrompt = prompt.Callable();
+  for (bool yes : {true, false}) {
+    EXPECT_EQ(Send({yes}), yes ? 0 : -1);
+    ASSERT_EQ(prompt.seen.size(), 1u);
+    EXPECT_NE(prompt.seen[0].text.find("チェックができませんでした"), std::string::npos) << prompt.seen[0].text;
+    EXPECT_NE(prompt.seen[0].text.find("起動できません"), std::string::npos) << prompt.seen[0].text;
+    EXPECT_TRUE(compose.calls.empty());
+  }
+
+  failStart = false;
+  EXPECT_EQ(OnStart(), 0);
+  EXPECT_NE(Checker, nullptr) << "a later start tries again";
+  OnExit();
+  EXPECT_EQ(Send({}), 0) << "after BKC_OnExit the message goes unasked";
 }
 
 TEST_F(OutgoingHookTest, WithoutACheckerEveryMessageGoes) {

@@ -52,10 +52,19 @@ TEST_F(PluginLifecycle, AProgramThatExportsNoHostFunctionsCannotLoadThePlugin) {
   EXPECT_FALSE(pw::HostBound());
 }
 
-TEST_F(PluginLifecycle, AnErrorDuringLoadFailsItWithoutEscaping) {
-  pw::HostLookup throwing{[]() -> void* { throw std::bad_alloc(); }, nullptr};
-  EXPECT_FALSE(pw::InitializePlugin(throwing));
-  EXPECT_FALSE(pw::HostBound());
+TEST_F(PluginLifecycle, AnErrorDuringLoadFailsItWithoutEscapingAndLeavesTheHostUnbound) {
+  const pw::HostLookup throwing[] = {
+      {[]() -> void* { throw std::bad_alloc(); }, nullptr},
+      // The main module is found; the error comes while binding its functions.
+      {[]() -> void* { return reinterpret_cast<void*>(0x10000); },
+       [](void*, const char*) -> void* { throw std::bad_alloc(); }},
+  };
+  for (const pw::HostLookup& lookup : throwing) {
+    EXPECT_FALSE(pw::InitializePlugin(lookup));
+    EXPECT_FALSE(pw::HostBound());
+    EXPECT_EQ(pw::OnStart(), 0);
+    EXPECT_EQ(pw::Checker, nullptr);
+  }
 }
 
 TEST_F(PluginLifecycle, StartAsksForMailBoxThenDataFolderAndKeepsCopies) {

@@ -25,6 +25,8 @@ using pw::testing::ReadBytes;
 using pw::testing::TempFolder;
 using pw::testing::WriteBytes;
 
+std::filesystem::path FsPathOf(const std::string& ansi) { return pw::testing::FsPath(ansi); }
+
 // One line per root node: its text, then its children's texts in brackets.
 std::vector<std::string> Dump(const SettingsTree& tree) {
   std::vector<std::string> lines;
@@ -298,17 +300,203 @@ TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) 
 }
 
 TEST_F(SettingsFileTest, AnUnparseableFileThatCannotBeKeptIsNotReplaced) {
+  // Every backup name is longer than a file name may be, while the settings
+  // file's own name still fits.
+  const std::string settingsPath = temp.Ansi() + std::string(250, 'p') + ".xml";
   const std::string old = "not xml";
-  WriteBytes(SettingsPath(), old);
-  std::filesystem::create_directory(temp.Path() / "Postwarden.xml.bak");
+  WriteBytes(settingsPath, old);
+  if (ReadBytes(settingsPath) != old) GTEST_SKIP() << "this system refuses the long name itself";
+  LoadSettingsFile(temp.Ansi(), mailBox, settingsPath, lists);
+
+  EXPECT_THROW(SaveSettingsFile(settingsPath, lists), Error);
+  EXPECT_EQ(ReadBytes(settingsPath), old);
+}
+
+// The backup is never written over an existing one: it may be the user's
+// only good copy, as when an emptied settings file follows a good backup.
+TEST_F(SettingsFileTest, TheOldFileIsKeptUnderTheFirstFreeBackupName) {
+  const struct {
+    const char* label;
+    std::vector<std::string> takenFiles;
+    std::vector<std::string> takenFolders;
+    std::string expected;
+  } cases[] = {
+      {"no backup yet", {}, {}, ".bak"},
+      {"a good backup", {".bak"}, {}, ".1.bak"},
+      {"a folder and a backup", {".1.bak"}, {".bak"}, ".2.bak"},
+  };
+  const std::string good = "<config_root><config_group_of_attachfile><keyword_of_attachfile>k"
+                           "</keyword_of_attachfile></config_group_of_attachfile></config_root>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(temp.Path());
+    std::filesystem::create_directories(temp.Path() / "box");
+    for (const std::string& name : c.takenFiles) WriteBytes(SettingsPath() + name, good);
+    for (const std::string& name : c.takenFolders) std::filesystem::create_directory(FsPathOf(SettingsPath() + name));
+    WriteBytes(SettingsPath(), "");
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+
+    const std::string notice = checker->SaveSettings(showing).notice;
+    EXPECT_NE(notice.find(SettingsPath() + c.expected), std::string::npos) << AnsiToUtf8(notice);
+    EXPECT_EQ(ReadBytes(SettingsPath() + c.expected), "");
+    for (const std::string& name : c.takenFiles) EXPECT_EQ(ReadBytes(SettingsPath() + name), good) << name;
+    for (const std::string& name : c.takenFolders) {
+      EXPECT_TRUE(std::filesystem::is_directory(FsPathOf(SettingsPath() + name))) << name;
+    }
+  }
+}
+
+// The file of each save, loaded and saved again, without edits in between.
+std::vector<std::string> SavesInARow(TCheckSign& checker, const std::string& path, int count) {
+  std::vector<std::string> saves;
+  for (int i = 0; i < count; ++i) {
+    SettingsLists showing;
+    checker.LoadSettings(showing);
+    checker.SaveSettings(showing);
+    saves.push_back(ReadBytes(path));
+  }
+  return saves;
+}
+
+// A display name that the 8-byte prefix cuts inside a double-byte character
+// ("$$$1234" and 亜, whose trail byte 0x9F is left) does not survive the way
+// through UTF-16 as it was: its stored element must still be found again.
+TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
+  AddSignature("$$$1234\x88\x9F" "1.txt", "Taro\n");
   checker->LoadSettings(lists);
+  ASSERT_EQ(lists.trvDomain.RootCount(), 1u);
+  EXPECT_EQ(lists.trvDomain.Root(0)->Text(), "\x9F" "1");
+  lists.trvDomain.AddChild(*lists.trvDomain.Root(0), "a.example", kImageDomain);
+  checker->SaveSettings(lists);
 
-  EXPECT_THROW(checker->SaveSettings(lists), Error);
-  EXPECT_EQ(ReadBytes(SettingsPath()), old);
+  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 3);
+  EXPECT_EQ(saves[0], ReadBytes(SettingsPath()));
+  EXPECT_EQ(saves[1], saves[0]);
+  EXPECT_EQ(saves[2], saves[0]);
+  const xml::NodePtr root = SavedRoot();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(saved->ElementsByTagName(u"sign").size(), 1u);
+  checker->LoadSettings(lists);
+  EXPECT_EQ(Dump(lists.trvDomain), std::vector<std::string>{"\x9F" "1 [a.example]"});
+}
 
-  std::filesystem::remove(temp.Path() / "Postwarden.xml.bak");
+TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
+  AddSignature("$$$00001Work.txt", "one\n");
+  AddSignature("$$$00002Work.txt", "two\n");
+  checker->LoadSettings(lists);
+  lists.trvDomain.AddChild(*lists.trvDomain.Root(0), "a.example", kImageDomain);
+  checker->SaveSettings(lists);
+
+  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 4);
+  for (const std::string& bytes : saves) EXPECT_EQ(bytes, saves[0]);
+  checker->LoadSettings(lists);
+  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Work [a.example]", "Work [a.example]"}));
+
+  // Repeats inside the file are taken once as well.
+  WriteBytes(SettingsPath(),
+             "<config_root><config_group_of_sign><sign name=\"Work\"><domain>a.example</domain>"
+             "<domain>b.example</domain><domain>a.example</domain></sign>"
+             "<sign name=\"Work\"><domain>b.example</domain></sign></config_group_of_sign></config_root>");
+  checker->LoadSettings(lists);
+  EXPECT_EQ(Dump(lists.trvDomain),
+            (std::vector<std::string>{"Work [a.example,b.example]", "Work [a.example,b.example]"}));
+}
+
+// Bad bytes cost a character, not the file: the rest loads, the user is told,
+// and the first save keeps the original.
+TEST_F(SettingsFileTest, AFileWithInvalidBytesLoadsWithAWarningAndIsKept) {
+  const std::string old = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>") +
+                          "<config_group_of_attachfile><keyword_of_attachfile>a\x81</keyword_of_attachfile>"
+                          "<keyword_of_attachfile>b</keyword_of_attachfile></config_group_of_attachfile>"
+                          "<config_group_of_custmized><keyword_of_custmized>\xE7\xB5\x90\xE5\xA9\x9A"
+                          "<message_of_custmized>m</message_of_custmized></keyword_of_custmized>"
+                          "</config_group_of_custmized></config_root>";
+  WriteBytes(SettingsPath(), old);
+  const SettingsLoadResult loaded = checker->LoadSettings(lists);
+  EXPECT_TRUE(loaded.errors.empty());
+  ASSERT_EQ(loaded.warnings.size(), 1u);
+  EXPECT_EQ(Dump(lists.trvAttachFile), (std::vector<std::string>{"a?", "b"}));
+  ASSERT_EQ(lists.trvCustmizedMessage.RootCount(), 1u);
+
   EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
+  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 2);
+  EXPECT_EQ(saves[0], saves[1]);
+  EXPECT_FALSE(std::filesystem::exists(FsPathOf(SettingsPath() + ".1.bak"))) << "a clean file needs no backup";
+}
+
+// Elements that the checks read but the settings dialog does not would be
+// gone after the first save: the file is kept first.
+TEST_F(SettingsFileTest, AFileHoldingWhatTheSaveDropsIsKeptFirst) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  const struct {
+    const char* label;
+    std::string groups;
+    bool kept;
+  } cases[] = {
+      {"a sign under the root", "<sign name=\"Work\"><domain>a.example</domain></sign>", true},
+      {"an attachment keyword under the root", "<keyword_of_attachfile>k</keyword_of_attachfile>", true},
+      {"a sign in a group inside another element",
+       "<x><config_group_of_sign><sign name=\"Work\"/></config_group_of_sign></x>", true},
+      {"a feeling keyword whose text follows a comment",
+       "<config_group_of_custmized><keyword_of_custmized><!-- c -->k<message_of_custmized>m"
+       "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>",
+       true},
+      {"an attachment keyword with a sub-element",
+       "<config_group_of_attachfile><keyword_of_attachfile>a<b/>c</keyword_of_attachfile>"
+       "</config_group_of_attachfile>",
+       true},
+      {"a domain behind a comment",
+       "<config_group_of_sign><sign name=\"Work\"><domain><!-- c -->a.example</domain></sign>"
+       "</config_group_of_sign>",
+       true},
+      {"only what the dialog reads",
+       "<config_group_of_sign><sign name=\"Work\">Work&#13;\n<domain>a.example</domain></sign>"
+       "<sign name=\"Gone\"><domain>g.example</domain></sign></config_group_of_sign>"
+       "<config_group_of_attachfile><keyword_of_attachfile>k</keyword_of_attachfile>"
+       "</config_group_of_attachfile><config_group_of_custmized><keyword_of_custmized>f"
+       "<message_of_custmized>m</message_of_custmized></keyword_of_custmized></config_group_of_custmized>"
+       "<note>not read by anyone</note>",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(FsPathOf(SettingsPath() + ".bak"));
+    const std::string old = "<config_root>" + c.groups + "</config_root>";
+    WriteBytes(SettingsPath(), old);
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+    EXPECT_EQ(checker->SaveSettings(showing).notice.empty(), !c.kept);
+    EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.kept ? old : "");
+  }
+}
+
+// A tree built in memory has no depth limit: keeping an untaken element and
+// writing it back must survive any nesting.
+TEST_F(SettingsFileTest, KeepingAndWritingBackSurviveAnyDepth) {
+  constexpr int kDepth = 100000;
+  std::unique_ptr<xml::Document> source = xml::Document::Create();
+  xml::NodePtr top = source->CreateElement(u"domain");
+  top->AppendChild(source->CreateTextNode(u"deep"));
+  for (int i = 1; i < kDepth; ++i) {
+    xml::NodePtr parent = source->CreateElement(u"x");
+    parent->AppendChild(top);
+    top = parent;
+  }
+  xml::NodePtr sign = source->CreateElement(u"sign");
+  sign->AppendChild(top);
+  source->AppendChild(sign);
+
+  KeptXml kept = KeepElement(*sign);
+  EXPECT_EQ(kept.size(), 2u * (kDepth + 1) + 1);
+  std::unique_ptr<xml::Document> target = xml::Document::Create();
+  xml::NodePtr group = target->CreateElement(u"config_group_of_sign");
+  target->AppendChild(group);
+  AppendKept(*target, *group, kept);
+  kept.clear();
+  EXPECT_EQ(xml::Serialize(*target), u"<config_group_of_sign>" + xml::Serialize(*source) + u"</config_group_of_sign>");
+  EXPECT_EQ(target->ElementsByTagName(u"domain").size(), 1u);
 }
 
 }  // namespace

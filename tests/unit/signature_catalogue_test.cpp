@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -106,6 +111,35 @@ TEST_F(SignatureCatalogueTest, AnUnreadableSignatureIsReportedAndLeftOut) {
   EXPECT_FALSE(result.errors[0].empty());
   EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{{"Fine", "fine\r\n"}}));
   EXPECT_EQ(lists.trvDomain.Selected(), lists.trvDomain.Root(0));
+}
+
+TEST_F(SignatureCatalogueTest, AnEntryThatIsNoRegularFileIsReportedAndNeverOpened) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a mailbox folder on Windows holds no pipes or device links";
+#else
+  const std::filesystem::path box = temp.Path() / "box";
+  ASSERT_EQ(::mkfifo((box / "$$$00001Pipe.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", box / "$$$00002Zero.txt");
+  WriteBytes(FilePath("$$$00003Fine.txt"), "fine");
+
+  const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), mailBox, lists);
+
+  EXPECT_EQ(result.errors.size(), 2u);
+  EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{{"Fine", "fine\r\n"}}));
+#endif
+}
+
+// A file whose name is raw Shift_JIS bytes on disk, as another program may
+// have made it, is listed and read like any other.
+TEST_F(SignatureCatalogueTest, ASignatureNamedInRawShiftJisIsRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are always Unicode";
+#else
+  std::ofstream(temp.Path() / "box" / "$$$00003\x82\xA0\x82\xA2.txt", std::ios::binary) << "raw";
+  const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), mailBox, lists);
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{{"\x82\xA0\x82\xA2", "raw\r\n"}}));
+#endif
 }
 
 TEST_F(SignatureCatalogueTest, AMissingMailboxGivesNoSignatures) {

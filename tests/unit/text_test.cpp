@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace pw {
@@ -103,21 +104,24 @@ TEST(TextTest, EachCharacterCodePage932CannotHoldBecomesOneQuestionMark) {
   }
 }
 
-TEST(TextTest, MalformedShiftJisNeitherThrowsNorLosesWhatFollows) {
-  // A lone lead byte at the end.
-  std::u16string lone = AnsiToUtf16("ab\x82");
-  ASSERT_GE(lone.size(), 2u);
-  EXPECT_EQ(lone.substr(0, 2), u"ab");
-  EXPECT_LE(lone.size(), 3u);
-
-  // A lead byte followed by a byte that cannot be a trail byte. POSIX keeps
-  // that byte; Windows' converter may take it into the substitute.
-  std::u16string badTrail = AnsiToUtf16("\x81\x0D\x0A" "A");
-  ASSERT_GE(badTrail.size(), 3u);
-  EXPECT_EQ(badTrail.substr(badTrail.size() - 2), u"\nA");
-#ifndef _WIN32
-  EXPECT_EQ(badTrail, u"\uFFFD\r\nA");
-#endif
+TEST(TextTest, MalformedShiftJisBecomesOneReplacementAndKeepsWhatFollows) {
+  struct Case {
+    std::string ansi;
+    std::u16string wide;
+  };
+  const Case cases[] = {
+      {"ab\x82", u"ab\uFFFD"},                        // a lone lead byte at the end
+      {"\x81<a>", u"\uFFFD<a>"},                      // a lead byte never takes the '<'
+      {"\x81\x0D\x0A" "A", u"\uFFFD\r\nA"},
+      {"\x9F\x31", u"\uFFFD" u"1"},                   // '1' cannot be a trail byte
+      {std::string("\x82\0x", 3), std::u16string(u"\uFFFD\0x", 3)},
+      {"\x85\x40x", u"\uFFFDx"},                      // a pair the table lacks: one replacement
+      {"\x82\xA0\x81\xFF", u"\u3042\uFFFD\uF8F3"},    // あ, then a lead byte before 0xFF
+      {"\xFC\xFC\x82\xA0", u"\uFFFD\u3042"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiToUtf16(c.ansi), c.wide) << Utf16ToUtf8(c.wide);
+  }
 
   // Bytes that are no character at all.
   std::string junk;
@@ -126,6 +130,34 @@ TEST(TextTest, MalformedShiftJisNeitherThrowsNorLosesWhatFollows) {
   std::u16string wide = AnsiToUtf16(junk);
   EXPECT_EQ(wide.substr(wide.size() - 3), u"end");
   EXPECT_NO_THROW(Utf16ToAnsi(wide));
+}
+
+TEST(TextTest, NoCharacterBecomesALookAlike) {
+  struct Case {
+    std::u16string wide;
+    std::string ansi;
+  };
+  const Case cases[] = {
+      {u"caf\u00E9", "caf?"},
+      {u"\u00A9 2026", "? 2026"},
+      {u"\u00A5..\u00A5x", "?..?x"},                  // never a path with "\..\"
+      {u"a\u2215b\u2024", "a?b?"},                    // division slash, one dot leader
+      {u"\uFF3C\u00F7", "\x81\x5F\x81\x80"},          // characters the code page has stay
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16ToAnsi(c.wide), c.ansi) << Utf16ToUtf8(c.wide);
+  }
+}
+
+TEST(TextTest, AFailingConverterThrowsInsteadOfGivingEmptyText) {
+#ifdef _WIN32
+  // No such code page: the converter itself fails.
+  EXPECT_THROW(detail::MultiByteToUtf16(12345, "abc"), Error);
+  EXPECT_THROW(detail::Utf16ToMultiByte(12345, u"abc"), Error);
+  EXPECT_EQ(detail::Utf16ToMultiByte(932, u"abc"), "abc");
+#else
+  GTEST_SKIP() << "iconv cannot be made to fail once it is open";
+#endif
 }
 
 TEST(TextTest, LongTextsConvertWhole) {

@@ -260,6 +260,68 @@ TEST_F(XmlTest, RefusesWhatItCannotOrMustNotRead) {
   EXPECT_FALSE(doc->Load(dir_.string()));
 }
 
+// A bad byte costs one character, never the file: the checks still run on
+// everything else, and the load says that something was replaced.
+TEST_F(XmlTest, InvalidShiftJisIsReadOnAndReported) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::u16string keyword;
+    bool replaced;
+  } cases[] = {
+      {"stray lead byte before '<'", head + "<r><k>a\x81</k><k>b</k></r>", u"a\uFFFD", true},
+      {"lead byte before a byte that cannot trail", head + "<r><k>\x9F" "1</k><k>b</k></r>", u"\uFFFD" u"1", true},
+      {"pair missing from the table", head + "<r><k>\x85\x40</k><k>b</k></r>", u"\uFFFD", true},
+      {"UTF-8 declared as Shift_JIS", head + "<r><k>\xE3\x81\x82</k><k>b</k></r>", u"\u7E3A\uFFFD", true},
+      {"clean", head + "<r><k>" + kTenpuSjis + "</k><k>b</k></r>", kTenpu, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto doc = Document::Create();
+    ASSERT_TRUE(doc->Load(Write("s.xml", c.bytes)));
+    EXPECT_EQ(doc->ReplacedInvalidBytes(), c.replaced);
+    EXPECT_EQ(TextsOf(doc->ElementsByTagName(u"k")), (std::vector<std::u16string>{c.keyword, u"b"}));
+  }
+  auto doc = Document::Create();
+  ASSERT_TRUE(doc->Load(Write("bad.xml", head + "<r>\x81</r>")));
+  ASSERT_FALSE(doc->Load(Write("bad.xml", head + "<r>\x81")));
+  EXPECT_FALSE(doc->ReplacedInvalidBytes()) << "a failed load reports nothing";
+}
+
+TEST_F(XmlTest, NestingBeyondTheDepthLimitIsNotRead) {
+  auto nested = [](int depth) {
+    std::string bytes;
+    for (int i = 0; i < depth; ++i) bytes += "<e>";
+    for (int i = 0; i < depth; ++i) bytes += "</e>";
+    return bytes;
+  };
+  auto doc = Document::Create();
+  EXPECT_TRUE(doc->Load(Write("ok.xml", nested(Document::kMaxDepth))));
+  EXPECT_FALSE(doc->Load(Write("deep.xml", nested(100000))));
+}
+
+// Trees built in memory know no depth limit: every walk must survive them.
+TEST_F(XmlTest, WalksSurviveAnyDepth) {
+  constexpr int kDepth = 100000;
+  auto doc = Document::Create();
+  // Built from the bottom up, so that no append has a long line of ancestors to check.
+  NodePtr top = doc->CreateElement(u"e");
+  top->AppendChild(doc->CreateTextNode(u"x"));
+  for (int i = 1; i < kDepth; ++i) {
+    NodePtr parent = doc->CreateElement(u"e");
+    parent->AppendChild(top);
+    top = parent;
+  }
+  doc->AppendChild(top);
+
+  EXPECT_EQ(doc->ElementsByTagName(u"e").size(), static_cast<size_t>(kDepth));
+  const std::u16string text = Serialize(*doc);
+  EXPECT_EQ(text.size(), kDepth * (3 + 4) + 1u);
+  EXPECT_EQ(text.substr(0, 6), u"<e><e>");
+  EXPECT_EQ(text.substr(kDepth * 3 - 3, 12), u"<e>x</e></e>");
+}
+
 // The parsers refuse a DTD themselves too, for text that never went through Load.
 TEST_F(XmlTest, ParseRefusesDtdAndForgetsThePreviousDocument) {
   auto doc = Document::Create();
