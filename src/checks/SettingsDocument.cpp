@@ -8,6 +8,20 @@ namespace pw::checks {
 
 namespace {
 
+// The texts split at every NUL, when there are `count` of them.
+template <typename Text>
+bool SplitAtNul(const Text& joined, size_t count, std::vector<Text>& parts) {
+  parts.clear();
+  parts.reserve(count);
+  size_t from = 0;
+  for (size_t at = joined.find(typename Text::value_type{}); at != Text::npos;
+       at = joined.find(typename Text::value_type{}, from)) {
+    parts.push_back(joined.substr(from, at - from));
+    from = at + 1;
+  }
+  return from == joined.size() && parts.size() == count;
+}
+
 std::optional<std::string> TryRead(const std::string& path) {
   try {
     return files::ReadWholeFile(path);
@@ -29,11 +43,13 @@ std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
   return document;
 }
 
-std::string LeadingTextAnsi(const xml::Node& element) {
+std::u16string LeadingText(const xml::Node& element) {
   xml::NodePtr first = element.FirstChild();
   if (!first || first->Kind() == xml::NodeKind::Element) return {};
-  return Utf16ToAnsi(first->Text());
+  return first->Text();
 }
+
+std::string LeadingTextAnsi(const xml::Node& element) { return Utf16ToAnsi(LeadingText(element)); }
 
 bool FirstChildElementText(const xml::Node& element, std::u16string_view name, std::string& ansiText) {
   std::vector<xml::NodePtr> children = element.ChildElements(name);
@@ -51,12 +67,24 @@ bool Contains(std::u16string_view haystack, std::u16string_view needle) {
 KeywordList CheckSettings::ReadKeywords(std::u16string_view tagName) const {
   KeywordList list;
   list.elements = document_->ElementsByTagName(tagName);
-  std::vector<std::u16string> searchForms;
-  list.keywords.reserve(list.elements.size());
-  searchForms.reserve(list.elements.size());
+  const size_t count = list.elements.size();
+  // All keywords go to ANSI and back in one conversion each way rather than
+  // two conversions a keyword; a NUL, which no XML text holds and no
+  // character converts to, keeps them apart.
+  std::u16string joined;
   for (const xml::NodePtr& element : list.elements) {
-    list.keywords.push_back(LeadingTextAnsi(*element));
-    searchForms.push_back(SearchForm(list.keywords.back()));
+    joined += LeadingText(*element);
+    joined += u'\0';
+  }
+  std::vector<std::u16string> searchForms;
+  const std::string ansi = Utf16ToAnsi(joined);
+  if (!SplitAtNul(ansi, count, list.keywords) || !SplitAtNul(AnsiToUtf16(ansi), count, searchForms)) {
+    list.keywords.clear();
+    searchForms.clear();
+    for (const xml::NodePtr& element : list.elements) {
+      list.keywords.push_back(LeadingTextAnsi(*element));
+      searchForms.push_back(SearchForm(list.keywords.back()));
+    }
   }
   list.search = std::make_unique<KeywordSearch>(searchForms);
   return list;

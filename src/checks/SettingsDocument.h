@@ -19,10 +19,12 @@ namespace pw::checks {
 // Throws pw::Error when no XML document can be created at all.
 std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path);
 
-// An element's own leading text in ANSI: the text of its first child node,
+// An element's own leading text: the text of its first child node,
 // or empty when it has none. A sub-element in first place (a signature or
 // keyword saved with empty text, followed by its domains or messages) is not
 // the element's text, so it also gives empty.
+std::u16string LeadingText(const xml::Node& element);
+// The same in ANSI.
 std::string LeadingTextAnsi(const xml::Node& element);
 
 // The leading text of the first child element with this name, and whether

@@ -90,5 +90,25 @@ TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
   EXPECT_EQ(checker.CheckAttachment(), 0);
 }
 
+// The keywords of a file are read together; each still reads as it would on
+// its own, a character Shift_JIS cannot hold becoming its own '?'.
+TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  folder.WriteSettings(
+      "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
+      "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"
+      "<keyword_of_attachfile>添付</keyword_of_attachfile><keyword_of_attachfile>請求</keyword_of_attachfile>"
+      "</config_group_of_attachfile>");
+  checker.SetSource(testing::PlainMessage("caf? と ?x を添付します。"));
+  prompt.Answer({true, true, true});
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+  ASSERT_EQ(prompt.seen.size(), 3u);
+  EXPECT_NE(prompt.seen[0].text.find("\"caf?\""), std::string::npos);
+  EXPECT_NE(prompt.seen[1].text.find("\"?x\""), std::string::npos);
+  EXPECT_NE(prompt.seen[2].text.find("\"添付\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pw
