@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "checks/SettingsDocument.h"
+#include "checks/TextSearch.h"
 #include "checks/uPostwarden.h"
 #include "platform/text.h"
 #include "workloads.h"
@@ -160,5 +161,30 @@ void BM_KeywordCurve(benchmark::State& state) {
   Label(state, shape);
 }
 BENCHMARK(BM_KeywordCurve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The search alone on the same curve: one pass over W2's body, whatever the
+// number of keywords (the curve above also reads a settings file that grows
+// with them).
+void BM_KeywordSearchCurve(benchmark::State& state) {
+  const auto shape = pwbench::W2Keywords(static_cast<size_t>(state.range(0)));
+  const Prepared& p = Workloads().Get(shape);
+  std::vector<std::u16string> keywords;
+  std::u16string line;
+  for (char16_t c : pw::Utf8ToUtf16(p.workload.keywordsUtf8)) {
+    if (c != u'\n') {
+      line += c;
+      continue;
+    }
+    keywords.push_back(line);
+    line.clear();
+  }
+  std::u16string body = pw::Utf8ToUtf16(p.workload.bodyUtf8);
+  std::erase(body, u'\n');
+  const pw::checks::KeywordSearch search(keywords);
+  for (auto _ : state) benchmark::DoNotOptimize(search.Occurring(body));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size() * sizeof(char16_t)));
+  Label(state, shape);
+}
+BENCHMARK(BM_KeywordSearchCurve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

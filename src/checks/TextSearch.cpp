@@ -86,6 +86,8 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
     std::vector<Edge>().swap(edges);
   }
   rootNext_.assign(0x10000, 0);
+  inSomeKeyword_.assign(0x10000, 0);
+  for (const Edge& edge : edges_) inSomeKeyword_[edge.unit] = 1;
   for (std::uint32_t e = 0; e < states_[0].edgeCount; ++e) rootNext_[edges_[e].unit] = edges_[e].target;
 
   // Failure links in breadth-first order: each state falls back to the
@@ -120,18 +122,30 @@ std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
   std::vector<unsigned char> seen(states_.size(), 0);
   std::uint32_t unseenEnds = endStates_;
   std::uint32_t s = 0;
-  for (std::size_t at = 0; at < text.size() && unseenEnds > 0; ++at) {
-    const char16_t unit = text[at];
-    for (;;) {
-      if (s == 0) {
-        s = rootNext_[unit];
-        break;
+  const std::size_t n = text.size();
+  std::size_t at = 0;
+  while (unseenEnds > 0) {
+    if (s == 0) {
+      // Most of a body begins no keyword: it is stepped over in a tight loop.
+      while (at < n && rootNext_[text[at]] == 0) ++at;
+      if (at == n) break;
+      s = rootNext_[text[at++]];
+    } else {
+      if (at == n) break;
+      if (!inSomeKeyword_[text[at]]) {
+        // No keyword holds this unit, so no match can run through it.
+        s = 0;
+        ++at;
+        continue;
       }
-      if (const std::uint32_t next = Child(s, unit)) {
-        s = next;
-        break;
+      const std::uint32_t next = Child(s, text[at]);
+      if (next == 0) {
+        // The same unit again, from the longest suffix that may go on.
+        s = states_[s].fail;
+        continue;
       }
-      s = states_[s].fail;
+      s = next;
+      ++at;
     }
     for (std::uint32_t v = s; v != 0 && !seen[v]; v = states_[v].fail) {
       seen[v] = 1;

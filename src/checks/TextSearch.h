@@ -44,6 +44,7 @@ class KeywordSearch {
   std::vector<State> states_;                // 0 is the root
   std::vector<Edge> edges_;
   std::vector<std::uint32_t> rootNext_;      // the root's step for every unit
+  std::vector<unsigned char> inSomeKeyword_;  // for every unit
   std::vector<std::uint32_t> keywordState_;  // 0 for an empty keyword
   std::uint32_t endStates_ = 0;
 };
