@@ -88,6 +88,7 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
   rootNext_.assign(0x10000, 0);
   inSomeKeyword_.assign(0x10000, 0);
   for (const Edge& edge : edges_) inSomeKeyword_[edge.unit] = 1;
+  MakeDenseRows();
   for (std::uint32_t e = 0; e < states_[0].edgeCount; ++e) rootNext_[edges_[e].unit] = edges_[e].target;
 
   // Failure links in breadth-first order: each state falls back to the
@@ -107,7 +108,32 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
   }
 }
 
+void KeywordSearch::MakeDenseRows() {
+  constexpr std::uint32_t kManyEdges = 16;
+  constexpr std::size_t kMostEntries = std::size_t{1} << 22;
+  symbol_.assign(0x10000, 0);
+  std::size_t count = 0;
+  for (std::size_t unit = 0; unit < 0x10000; ++unit) {
+    if (inSomeKeyword_[unit]) symbol_[unit] = static_cast<std::uint16_t>(++count);
+    if (count == 0xFFFF) return;
+  }
+  symbols_ = count + 1;
+  for (std::size_t s = 1; s < states_.size(); ++s) {
+    State& state = states_[s];
+    if (state.edgeCount < kManyEdges || dense_.size() + symbols_ > kMostEntries) continue;
+    state.denseRow = static_cast<std::int32_t>(dense_.size() / symbols_);
+    dense_.resize(dense_.size() + symbols_, 0);
+    std::uint32_t* row = dense_.data() + static_cast<std::size_t>(state.denseRow) * symbols_;
+    for (std::uint32_t e = state.firstEdge; e < state.firstEdge + state.edgeCount; ++e) {
+      row[symbol_[edges_[e].unit]] = edges_[e].target;
+    }
+  }
+}
+
 std::uint32_t KeywordSearch::Child(std::uint32_t state, char16_t unit) const {
+  if (states_[state].denseRow >= 0) {
+    return dense_[static_cast<std::size_t>(states_[state].denseRow) * symbols_ + symbol_[unit]];
+  }
   const Edge* begin = edges_.data() + states_[state].firstEdge;
   const Edge* end = begin + states_[state].edgeCount;
   const Edge* it = std::lower_bound(begin, end, unit, [](const Edge& e, char16_t u) { return e.unit < u; });

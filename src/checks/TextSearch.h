@@ -36,15 +36,22 @@ class KeywordSearch {
     std::uint32_t fail = 0;
     std::uint32_t firstEdge = 0;  // into edges_, sorted by unit
     std::uint32_t edgeCount = 0;
-    bool ends = false;  // a keyword ends here
+    std::int32_t denseRow = -1;  // into dense_, for a state of many edges
+    bool ends = false;           // a keyword ends here
   };
 
+  void MakeDenseRows();
   std::uint32_t Child(std::uint32_t state, char16_t unit) const;
 
   std::vector<State> states_;                // 0 is the root
   std::vector<Edge> edges_;
   std::vector<std::uint32_t> rootNext_;      // the root's step for every unit
   std::vector<unsigned char> inSomeKeyword_;  // for every unit
+  // Many keywords make states with many edges; their steps are looked up by
+  // the unit's number among the keywords' units.
+  std::vector<std::uint16_t> symbol_;        // for every unit, 0 for none
+  std::size_t symbols_ = 0;
+  std::vector<std::uint32_t> dense_;
   std::vector<std::uint32_t> keywordState_;  // 0 for an empty keyword
   std::uint32_t endStates_ = 0;
 };

@@ -102,5 +102,25 @@ TEST(TextSearchTest, KeywordSearchAgreesWithOneSearchPerKeyword) {
   }
 }
 
+// Many keywords over a wider alphabet give states of many edges, which take
+// their steps from a table.
+TEST(TextSearchTest, ManyKeywordsAgreeWithOneSearchPerKeyword) {
+  std::mt19937 random(9);
+  auto text = [&](size_t length) {
+    std::u16string t;
+    for (size_t i = 0; i < length; ++i) t += static_cast<char16_t>(u'\u30A1' + random() % 24);
+    return t;
+  };
+  for (int round = 0; round < 20; ++round) {
+    const std::u16string body = text(2000) + u"\u3042" + text(50);
+    std::vector<std::u16string> keywords;
+    for (int n = 0; n < 600; ++n) keywords.push_back(text(1 + random() % 4));
+    const std::vector<bool> found = KeywordSearch(keywords).Occurring(body);
+    for (size_t i = 0; i < keywords.size(); ++i) {
+      ASSERT_EQ(found[i], body.find(keywords[i]) != std::u16string::npos) << "round " << round << ", keyword " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pw::checks
