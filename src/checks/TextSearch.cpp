@@ -85,11 +85,10 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
     edges_.insert(edges_.end(), edges.begin(), edges.end());
     std::vector<Edge>().swap(edges);
   }
-  rootNext_.assign(0x10000, 0);
-  inSomeKeyword_.assign(0x10000, 0);
-  for (const Edge& edge : edges_) inSomeKeyword_[edge.unit] = 1;
+  MakeSymbols();
+  rootNext_.assign(symbols_, 0);
   MakeDenseRows();
-  for (std::uint32_t e = 0; e < states_[0].edgeCount; ++e) rootNext_[edges_[e].unit] = edges_[e].target;
+  for (std::uint32_t e = 0; e < states_[0].edgeCount; ++e) rootNext_[Symbol(edges_[e].unit)] = edges_[e].target;
 
   // Failure links in breadth-first order: each state falls back to the
   // longest proper suffix of its path that is also a path from the root.
@@ -102,22 +101,35 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
       const auto [unit, target] = edges_[e];
       std::uint32_t f = states_[s].fail;
       while (f != 0 && Child(f, unit) == 0) f = states_[f].fail;
-      states_[target].fail = f == 0 ? rootNext_[unit] : Child(f, unit);
+      states_[target].fail = f == 0 ? rootNext_[Symbol(unit)] : Child(f, unit);
       queue.push_back(target);
     }
   }
 }
 
+void KeywordSearch::MakeSymbols() {
+  // Numbers in blocks of 256 units, a block only where keywords have units;
+  // block 0 numbers every unit 0.
+  pageStart_.assign(0x100, 0);
+  symbolOf_.assign(0x100, 0);
+  bool pageUsed[0x100] = {};
+  for (const Edge& edge : edges_) pageUsed[edge.unit >> 8] = true;
+  for (std::uint32_t page = 0; page < 0x100; ++page) {
+    if (!pageUsed[page]) continue;
+    pageStart_[page] = static_cast<std::uint32_t>(symbolOf_.size());
+    symbolOf_.resize(symbolOf_.size() + 0x100, 0);
+  }
+  for (const Edge& edge : edges_) symbolOf_[pageStart_[edge.unit >> 8] + (edge.unit & 0xFF)] = 1;
+  std::uint32_t count = 0;
+  for (std::size_t i = 0x100; i < symbolOf_.size(); ++i) {
+    if (symbolOf_[i] != 0) symbolOf_[i] = ++count;
+  }
+  symbols_ = count + 1;
+}
+
 void KeywordSearch::MakeDenseRows() {
   constexpr std::uint32_t kManyEdges = 16;
   constexpr std::size_t kMostEntries = std::size_t{1} << 22;
-  symbol_.assign(0x10000, 0);
-  std::size_t count = 0;
-  for (std::size_t unit = 0; unit < 0x10000; ++unit) {
-    if (inSomeKeyword_[unit]) symbol_[unit] = static_cast<std::uint16_t>(++count);
-    if (count == 0xFFFF) return;
-  }
-  symbols_ = count + 1;
   for (std::size_t s = 1; s < states_.size(); ++s) {
     State& state = states_[s];
     if (state.edgeCount < kManyEdges || dense_.size() + symbols_ > kMostEntries) continue;
@@ -125,14 +137,14 @@ void KeywordSearch::MakeDenseRows() {
     dense_.resize(dense_.size() + symbols_, 0);
     std::uint32_t* row = dense_.data() + static_cast<std::size_t>(state.denseRow) * symbols_;
     for (std::uint32_t e = state.firstEdge; e < state.firstEdge + state.edgeCount; ++e) {
-      row[symbol_[edges_[e].unit]] = edges_[e].target;
+      row[Symbol(edges_[e].unit)] = edges_[e].target;
     }
   }
 }
 
 std::uint32_t KeywordSearch::Child(std::uint32_t state, char16_t unit) const {
   if (states_[state].denseRow >= 0) {
-    return dense_[static_cast<std::size_t>(states_[state].denseRow) * symbols_ + symbol_[unit]];
+    return dense_[static_cast<std::size_t>(states_[state].denseRow) * symbols_ + Symbol(unit)];
   }
   const Edge* begin = edges_.data() + states_[state].firstEdge;
   const Edge* end = begin + states_[state].edgeCount;
@@ -153,12 +165,12 @@ std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
   while (unseenEnds > 0) {
     if (s == 0) {
       // Most of a body begins no keyword: it is stepped over in a tight loop.
-      while (at < n && rootNext_[text[at]] == 0) ++at;
+      while (at < n && rootNext_[Symbol(text[at])] == 0) ++at;
       if (at == n) break;
-      s = rootNext_[text[at++]];
+      s = rootNext_[Symbol(text[at++])];
     } else {
       if (at == n) break;
-      if (!inSomeKeyword_[text[at]]) {
+      if (Symbol(text[at]) == 0) {
         // No keyword holds this unit, so no match can run through it.
         s = 0;
         ++at;

@@ -40,17 +40,20 @@ class KeywordSearch {
     bool ends = false;           // a keyword ends here
   };
 
+  void MakeSymbols();
   void MakeDenseRows();
   std::uint32_t Child(std::uint32_t state, char16_t unit) const;
 
   std::vector<State> states_;                // 0 is the root
   std::vector<Edge> edges_;
-  std::vector<std::uint32_t> rootNext_;      // the root's step for every unit
-  std::vector<unsigned char> inSomeKeyword_;  // for every unit
-  // Many keywords make states with many edges; their steps are looked up by
-  // the unit's number among the keywords' units.
-  std::vector<std::uint16_t> symbol_;        // for every unit, 0 for none
+  // Every unit that some keyword holds has a number from 1; the others 0.
+  std::uint32_t Symbol(char16_t unit) const { return symbolOf_[pageStart_[unit >> 8] + (unit & 0xFF)]; }
+  std::vector<std::uint32_t> pageStart_;
+  std::vector<std::uint32_t> symbolOf_;
   std::size_t symbols_ = 0;
+  std::vector<std::uint32_t> rootNext_;  // the root's step for every number
+  // Many keywords make states with many edges; they step through a row of
+  // every number.
   std::vector<std::uint32_t> dense_;
   std::vector<std::uint32_t> keywordState_;  // 0 for an empty keyword
   std::uint32_t endStates_ = 0;
