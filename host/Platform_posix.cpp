@@ -18,7 +18,10 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
   std::string out;
-  char buffer[4096];
+  // Decoding into Shift_JIS never grows the text: reserving once keeps a large
+  // message from being copied while the result grows.
+  out.reserve(in.size());
+  char buffer[65536];
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   while (srcLeft > 0) {

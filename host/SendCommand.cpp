@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -27,13 +26,27 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
   const std::u8string path8(utf8Path.begin(), utf8Path.end());
   std::ifstream in(std::filesystem::path(path8), std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  // Read at its size in one go: a message of many megabytes is then held once.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), size);
+  if (in.gcount() != size) return std::nullopt;
   return bytes;
 }
 
+bool HasBareLf(const std::string& text) {
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return true;
+  }
+  return false;
+}
+
 // Mail travels with CR LF; files on disk often have bare LF.
-std::string WithCrLf(const std::string& text) {
+std::string WithCrLf(std::string text) {
+  if (!HasBareLf(text)) return text;
   std::string out;
   out.reserve(text.size() + text.size() / 32);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -123,14 +136,15 @@ int RunSend(Session& session) {
   }
   if (!file) return Usage("no message file");
 
-  const std::optional<std::string> content = ReadFile(*file);
+  std::optional<std::string> content = ReadFile(*file);
   if (!content) {
     WriteErr("postwarden-host: send: cannot read " + *file + "\n");
     return kExitUsage;
   }
 
   ComposeWindow& window = OpenWindow();
-  window.source = WithCrLf(*content);
+  window.source = WithCrLf(std::move(*content));
+  content.reset();
   window.headers = HeaderFields(window.source);
   if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
   if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));

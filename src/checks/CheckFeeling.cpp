@@ -7,16 +7,18 @@ namespace pw {
 int TCheckSign::CheckFeeling() {
   int verdict = 0;
   if (!message_) return verdict;
-  auto document = checks::OpenSettingsDocument(SettingsFilePath());
-  if (!document) return verdict;
+  checks::CheckSettings* settings = OpenSettings();
+  if (!settings) return verdict;
 
   const std::string sendCaption = Utf8ToAnsi("送信する");
   const std::string reconsiderCaption = Utf8ToAnsi("考え直す");
-  for (const xml::NodePtr& element : document->ElementsByTagName(u"keyword_of_custmized")) {
-    const std::u16string keyword = checks::SearchForm(checks::LeadingTextAnsi(*element));
-    if (!checks::Contains(message_->Body(), keyword)) continue;
+  // One pass finds every keyword; the prompts then follow the file's order.
+  const checks::KeywordList& keywords = settings->FeelingKeywords();
+  const std::vector<bool> found = keywords.search->Occurring(message_->Body());
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i]) continue;
     std::string confirmation;
-    if (!checks::FirstChildElementText(*element, u"message_of_custmized", confirmation)) continue;
+    if (!checks::FirstChildElementText(*keywords.elements[i], u"message_of_custmized", confirmation)) continue;
     if (!ShowWarning(prompt_, confirmation, sendCaption, reconsiderCaption)) {
       verdict = -1;
       break;

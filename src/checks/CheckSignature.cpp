@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
@@ -8,19 +9,14 @@ namespace pw {
 
 namespace {
 
-std::string WithoutLineBreaks(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-  return text;
-}
-
 // The signature counts as used when it lies in the last n characters of the
 // body, n being its length in ANSI bytes: a double-byte signature may thus be
 // followed by a few characters and still count, an ASCII one must end the body.
-bool EndsBody(const std::u16string& body, const std::string& ansiSignature) {
+bool EndsBody(std::u16string_view body, const std::string& ansiSignature, std::u16string_view searchForm) {
   const size_t n = ansiSignature.size();
   std::u16string_view window(body);
   if (n < window.size()) window.remove_prefix(window.size() - n);
-  return checks::Contains(window, checks::SearchForm(ansiSignature));
+  return checks::Contains(window, searchForm);
 }
 
 }  // namespace
@@ -28,18 +24,22 @@ bool EndsBody(const std::u16string& body, const std::string& ansiSignature) {
 int TCheckSign::CheckSignature() {
   int verdict = 0;
   if (!message_) return verdict;
-  auto document = checks::OpenSettingsDocument(SettingsFilePath());
-  if (!document) return verdict;
+  checks::CheckSettings* settings = OpenSettings();
+  if (!settings) return verdict;
 
   std::vector<std::string> heldBackDomains;
-  for (const xml::NodePtr& sign : document->ElementsByTagName(u"sign")) {
-    const std::string signature = WithoutLineBreaks(checks::LeadingTextAnsi(*sign));
-    if (!EndsBody(message_->Body(), signature)) continue;
+  const checks::SignatureList& signatures = settings->Signatures();
+  for (size_t i = 0; i < signatures.elements.size(); ++i) {
+    if (!EndsBody(message_->Body(), signatures.texts[i], signatures.searchForms[i])) continue;
+    std::unordered_set<std::string_view> allowedSet;
     std::vector<std::string> allowed;
-    for (const xml::NodePtr& domain : sign->ChildElements(u"domain")) allowed.push_back(checks::LeadingTextAnsi(*domain));
+    for (const xml::NodePtr& domain : signatures.elements[i]->ChildElements(u"domain")) {
+      allowed.push_back(checks::LeadingTextAnsi(*domain));
+    }
     if (allowed.empty()) continue;
+    allowedSet.insert(allowed.begin(), allowed.end());
     for (const std::string& recipient : recipientDomains_.Items()) {
-      if (std::find(allowed.begin(), allowed.end(), recipient) == allowed.end()) heldBackDomains.push_back(recipient);
+      if (!allowedSet.contains(recipient)) heldBackDomains.push_back(recipient);
     }
   }
   if (heldBackDomains.empty()) return verdict;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
+#include "checks/TextSearch.h"
 #include "checks/uPostwarden.h"
 #include "platform/text.h"
 
@@ -13,41 +15,33 @@ namespace {
 using Pos = long long;
 
 Pos Find(std::u16string_view what, std::u16string_view in) {
-  if (what.empty()) return 0;
-  const std::size_t at = in.find(what);
+  const std::size_t at = checks::FindFirst(in, what);
   return at == std::u16string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
 // The text without its first n characters.
-std::u16string Drop(const std::u16string& text, Pos n) {
+std::u16string_view Drop(std::u16string_view text, Pos n) {
   if (n <= 0) return text;
   if (n >= static_cast<Pos>(text.size())) return {};
   return text.substr(static_cast<std::size_t>(n));
 }
 
 // text[from..to], both inclusive; empty when to < from.
-std::u16string Slice(const std::u16string& text, Pos from, Pos to) {
+std::u16string_view Slice(std::u16string_view text, Pos from, Pos to) {
   if (from < 1) from = 1;
   if (to > static_cast<Pos>(text.size())) to = static_cast<Pos>(text.size());
   if (to < from) return {};
   return text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
-std::u16string WithoutLineBreaks(const std::u16string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    if (c != u'\r' && c != u'\n') out += c;
-  }
-  return out;
-}
+const std::string kNoFile = "NO FILE";
 
 }  // namespace
 
-TDivideSource::TDivideSource(const std::u16string& source) { Divide(source); }
+TDivideSource::TDivideSource(std::u16string source) : text_(std::move(source)) { Divide(); }
 
-void TDivideSource::Divide(const std::u16string& source) {
-  const std::u16string& s = source;
+void TDivideSource::Divide() {
+  const std::u16string_view s = text_;
 
   // The blank line that ends the header of the text part, or of the whole
   // message when no text part is declared.
@@ -55,32 +49,55 @@ void TDivideSource::Divide(const std::u16string& source) {
   const Pos p = Find(u"\r\n\r\n", Drop(s, a));
   const Pos b = a + p;
 
-  headerPart_ = b >= 1 ? Slice(s, 1, b - 1) : s;
-  const std::u16string rawBody = Drop(s, b + 2);
+  if (b >= 1) {
+    headerPart_ = Slice(s, 1, b - 1);
+  } else {
+    // Without a blank line the header part is the whole source, which the
+    // body, gathered in place, would overwrite.
+    headerCopy_ = text_;
+    headerPart_ = headerCopy_;
+  }
+  const std::u16string_view rawBody = Drop(s, b + 2);
 
+  std::u16string_view body = rawBody;
   if (Find(u"multipart/mixed;", headerPart_) == 0) {
-    attachmentPart_ = "NO FILE";
-    body_ = WithoutLineBreaks(rawBody);
-    return;
+    noFile_ = true;
+  } else {
+    // Whatever stands before the CR that ends the boundary line is taken as
+    // the closing quote and dropped.
+    const Pos q = Find(u"boundary=\"", headerPart_);
+    const std::u16string_view t = Drop(headerPart_, q + 9);
+    const Pos r = Find(u"\r", t);
+    boundary_ = r >= 2 ? Slice(t, 1, r - 2) : t;
+
+    // The two characters in front of the boundary are its leading "--"; the
+    // attachment part begins with the boundary itself.
+    const Pos k = Find(boundary_, rawBody);
+    if (k >= 3) body = Slice(rawBody, 1, k - 3);
+    attachment_ = k >= 2 ? rawBody.substr(static_cast<std::size_t>(k - 1)) : rawBody;
+    // Only a body that ends before the attachment part may be gathered in
+    // place without changing it.
+    if (k < 3) attachmentAnsi_ = Utf16ToAnsi(attachment_);
   }
 
-  // Whatever stands before the CR that ends the boundary line is taken as the
-  // closing quote and dropped.
-  const Pos q = Find(u"boundary=\"", headerPart_);
-  const std::u16string t = Drop(headerPart_, q + 9);
-  const Pos r = Find(u"\r", t);
-  boundary_ = r >= 2 ? Slice(t, 1, r - 2) : t;
+  if (body.empty()) return;
+  const auto begin = text_.begin() + (body.data() - text_.data());
+  const auto end = std::remove_if(begin, begin + static_cast<std::ptrdiff_t>(body.size()),
+                                  [](char16_t c) { return c == u'\r' || c == u'\n'; });
+  body_ = std::u16string_view(body.data(), static_cast<std::size_t>(end - begin));
+}
 
-  // The two characters in front of the boundary are its leading "--".
-  const Pos k = Find(boundary_, rawBody);
-  const std::u16string body = k >= 3 ? Slice(rawBody, 1, k - 3) : rawBody;
+const std::string& TDivideSource::AttachmentPart() const {
+  if (noFile_) return kNoFile;
+  if (!attachmentAnsi_) attachmentAnsi_ = Utf16ToAnsi(attachment_);
+  return *attachmentAnsi_;
+}
 
-  std::u16string attachment = rawBody;
-  const Pos d = Find(boundary_, attachment);
-  if (d >= 2) attachment = attachment.substr(static_cast<std::size_t>(d - 1));
-
-  body_ = WithoutLineBreaks(body);
-  attachmentPart_ = Utf16ToAnsi(attachment);
+bool TDivideSource::HasNoFile() const {
+  if (noFile_) return true;
+  // Every code unit gives at least one byte, or a pair of them one '?'.
+  if (!attachmentAnsi_ && attachment_.size() > 2 * kNoFile.size()) return false;
+  return AttachmentPart() == kNoFile;
 }
 
 }  // namespace pw

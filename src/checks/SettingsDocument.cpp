@@ -1,8 +1,41 @@
 #include "checks/SettingsDocument.h"
 
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace pw::checks {
+
+namespace {
+
+// The texts split at every NUL, when there are `count` of them.
+template <typename Text>
+bool SplitAtNul(const Text& joined, size_t count, std::vector<Text>& parts) {
+  parts.clear();
+  parts.reserve(count);
+  size_t from = 0;
+  for (size_t at = joined.find(typename Text::value_type{}); at != Text::npos;
+       at = joined.find(typename Text::value_type{}, from)) {
+    parts.push_back(joined.substr(from, at - from));
+    from = at + 1;
+  }
+  return from == joined.size() && parts.size() == count;
+}
+
+std::optional<std::string> TryRead(const std::string& path) {
+  try {
+    return files::ReadWholeFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+std::string WithoutLineBreaks(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
   auto document = xml::Document::Create();
@@ -10,11 +43,13 @@ std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
   return document;
 }
 
-std::string LeadingTextAnsi(const xml::Node& element) {
+std::u16string LeadingText(const xml::Node& element) {
   xml::NodePtr first = element.FirstChild();
   if (!first || first->Kind() == xml::NodeKind::Element) return {};
-  return Utf16ToAnsi(first->Text());
+  return first->Text();
 }
+
+std::string LeadingTextAnsi(const xml::Node& element) { return Utf16ToAnsi(LeadingText(element)); }
 
 bool FirstChildElementText(const xml::Node& element, std::u16string_view name, std::string& ansiText) {
   std::vector<xml::NodePtr> children = element.ChildElements(name);
@@ -26,7 +61,77 @@ bool FirstChildElementText(const xml::Node& element, std::u16string_view name, s
 std::u16string SearchForm(const std::string& ansiText) { return AnsiToUtf16(ansiText); }
 
 bool Contains(std::u16string_view haystack, std::u16string_view needle) {
-  return !needle.empty() && haystack.find(needle) != std::u16string_view::npos;
+  return FindFirst(haystack, needle) != std::u16string_view::npos;
+}
+
+KeywordList CheckSettings::ReadKeywords(std::u16string_view tagName) const {
+  KeywordList list;
+  list.elements = document_->ElementsByTagName(tagName);
+  const size_t count = list.elements.size();
+  // All keywords go to ANSI and back in one conversion each way rather than
+  // two conversions a keyword; a NUL, which no XML text holds and no
+  // character converts to, keeps them apart.
+  std::u16string joined;
+  for (const xml::NodePtr& element : list.elements) {
+    joined += LeadingText(*element);
+    joined += u'\0';
+  }
+  std::vector<std::u16string> searchForms;
+  const std::string ansi = Utf16ToAnsi(joined);
+  if (!SplitAtNul(ansi, count, list.keywords) || !SplitAtNul(AnsiToUtf16(ansi), count, searchForms)) {
+    list.keywords.clear();
+    searchForms.clear();
+    for (const xml::NodePtr& element : list.elements) {
+      list.keywords.push_back(LeadingTextAnsi(*element));
+      searchForms.push_back(SearchForm(list.keywords.back()));
+    }
+  }
+  list.search = std::make_unique<KeywordSearch>(searchForms);
+  return list;
+}
+
+const KeywordList& CheckSettings::FeelingKeywords() {
+  if (!feeling_) feeling_ = ReadKeywords(u"keyword_of_custmized");
+  return *feeling_;
+}
+
+const KeywordList& CheckSettings::AttachmentKeywords() {
+  if (!attachment_) attachment_ = ReadKeywords(u"keyword_of_attachfile");
+  return *attachment_;
+}
+
+const SignatureList& CheckSettings::Signatures() {
+  if (!signatures_) {
+    SignatureList list;
+    list.elements = document_->ElementsByTagName(u"sign");
+    for (const xml::NodePtr& sign : list.elements) {
+      list.texts.push_back(WithoutLineBreaks(LeadingTextAnsi(*sign)));
+      list.searchForms.push_back(SearchForm(list.texts.back()));
+    }
+    signatures_ = std::move(list);
+  }
+  return *signatures_;
+}
+
+CheckSettings* SettingsCache::Open(const std::string& path) {
+  std::optional<std::string> bytes = TryRead(path);
+  if (bytes && reusable_ && *bytes == bytes_) return settings_.get();
+  Clear();
+  auto document = OpenSettingsDocument(path);
+  if (!document) return nullptr;
+  settings_ = std::make_unique<CheckSettings>(std::move(document));
+  // Should the file change while it is parsed, what was parsed is used this
+  // once and the next check parses the file again.
+  const std::optional<std::string> after = TryRead(path);
+  reusable_ = bytes && after && *after == *bytes;
+  if (reusable_) bytes_ = std::move(*bytes);
+  return settings_.get();
+}
+
+void SettingsCache::Clear() {
+  settings_.reset();
+  bytes_.clear();
+  reusable_ = false;
 }
 
 }  // namespace pw::checks

@@ -1,11 +1,15 @@
 #pragma once
 
-// What the three checks share: the settings document, loaded anew for every
-// check, and the way they read texts from it and search the body.
+// What the three checks share: the settings document, the way they read texts
+// from it and search the body, and the settings as one outgoing run has read
+// them.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "checks/TextSearch.h"
 #include "platform/xml.h"
 
 namespace pw::checks {
@@ -15,10 +19,12 @@ namespace pw::checks {
 // Throws pw::Error when no XML document can be created at all.
 std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path);
 
-// An element's own leading text in ANSI: the text of its first child node,
+// An element's own leading text: the text of its first child node,
 // or empty when it has none. A sub-element in first place (a signature or
 // keyword saved with empty text, followed by its domains or messages) is not
 // the element's text, so it also gives empty.
+std::u16string LeadingText(const xml::Node& element);
+// The same in ANSI.
 std::string LeadingTextAnsi(const xml::Node& element);
 
 // The leading text of the first child element with this name, and whether
@@ -31,5 +37,53 @@ std::u16string SearchForm(const std::string& ansiText);
 
 // Exact, case-sensitive search on UTF-16 code units; an empty needle is never found.
 bool Contains(std::u16string_view haystack, std::u16string_view needle);
+
+// The elements one check walks, in document order, with what it searches.
+// Built on first use; sub-elements are read only for the entries a check
+// acts on.
+struct KeywordList {
+  std::vector<xml::NodePtr> elements;
+  std::vector<std::string> keywords;  // ANSI, as the prompts show them
+  std::unique_ptr<KeywordSearch> search;
+};
+
+struct SignatureList {
+  std::vector<xml::NodePtr> elements;
+  std::vector<std::string> texts;  // ANSI without CR and LF
+  std::vector<std::u16string> searchForms;
+};
+
+// One loaded settings file as the checks read it.
+class CheckSettings {
+ public:
+  explicit CheckSettings(std::unique_ptr<xml::Document> document) : document_(std::move(document)) {}
+
+  const KeywordList& FeelingKeywords();
+  const KeywordList& AttachmentKeywords();
+  const SignatureList& Signatures();
+
+ private:
+  KeywordList ReadKeywords(std::u16string_view tagName) const;
+
+  std::unique_ptr<xml::Document> document_;
+  std::optional<KeywordList> feeling_;
+  std::optional<KeywordList> attachment_;
+  std::optional<SignatureList> signatures_;
+};
+
+// The settings file as the checks of one outgoing run read it. Each check
+// opens it anew, but a file whose bytes are the same as at the last parse is
+// not parsed again; a changed file is.
+class SettingsCache {
+ public:
+  // Null when the file does not load. Throws as OpenSettingsDocument does.
+  CheckSettings* Open(const std::string& path);
+  void Clear();
+
+ private:
+  std::string bytes_;
+  bool reusable_ = false;
+  std::unique_ptr<CheckSettings> settings_;
+};
 
 }  // namespace pw::checks

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "checks/SettingsDocument.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -16,15 +17,39 @@ void RecipientDomainList::Add(const std::string& domain) {
   items_.insert(at, domain);
 }
 
+void RecipientDomainList::Assign(std::vector<std::string> domains) {
+  // A stable sort keeps the first spelling of equal texts in front, where
+  // unique keeps it.
+  std::stable_sort(domains.begin(), domains.end(),
+                   [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
+  auto end = std::unique(domains.begin(), domains.end(), [](const std::string& a, const std::string& b) {
+    return CompareTextIgnoreCase(a, b) == 0;
+  });
+  domains.erase(end, domains.end());
+  items_ = std::move(domains);
+}
+
 TCheckSign::TCheckSign(const char* dataFolder, const char* mailBox, Prompt prompt)
-    : dataFolder_(dataFolder ? dataFolder : ""), mailBox_(mailBox ? mailBox : ""), prompt_(std::move(prompt)) {}
+    : dataFolder_(dataFolder ? dataFolder : ""),
+      mailBox_(mailBox ? mailBox : ""),
+      settings_(std::make_unique<checks::SettingsCache>()),
+      prompt_(std::move(prompt)) {}
 
 TCheckSign::~TCheckSign() = default;
 
-void TCheckSign::SetSource(const std::u16string& source) { message_ = std::make_unique<TDivideSource>(source); }
+void TCheckSign::SetSource(std::u16string source) {
+  EndRun();
+  message_.reset();
+  message_ = std::make_unique<TDivideSource>(std::move(source));
+}
+
+void TCheckSign::EndRun() { settings_->Clear(); }
+
+checks::CheckSettings* TCheckSign::OpenSettings() { return settings_->Open(SettingsFilePath()); }
 
 void TCheckSign::CollectRecipientDomains(const char* to, const char* cc, const char* bcc) {
   recipientDomains_.Clear();
+  std::vector<std::string> domains;
   for (const char* text : {to, cc, bcc}) {
     if (text == nullptr) continue;
     const char* p = text;
@@ -38,10 +63,11 @@ void TCheckSign::CollectRecipientDomains(const char* to, const char* cc, const c
       const char* start = p + 1;
       const char* end = start;
       while (static_cast<unsigned char>(*end) >= 0x20 && *end != ',' && *end != '>') end = NextChar(end);
-      recipientDomains_.Add(std::string(start, end));
+      domains.emplace_back(start, end);
       p = end;
     }
   }
+  recipientDomains_.Assign(std::move(domains));
 }
 
 std::string TCheckSign::SettingsFilePath() const {

@@ -4,12 +4,19 @@
 // callbacks, and the division of an outgoing message.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/prompts.h"
 
 namespace pw {
+
+namespace checks {
+class CheckSettings;
+class SettingsCache;
+}
 
 class SettingsLists;
 class TSign;
@@ -17,22 +24,35 @@ struct SettingsLoadResult;
 struct SettingsSaveResult;
 
 // One message source divided into header part, body and attachment part.
+// The parts are views into the source, which the object keeps; the body is
+// gathered in place, without its line breaks, so a large message is held
+// once.
 class TDivideSource {
  public:
-  explicit TDivideSource(const std::u16string& source);
+  explicit TDivideSource(std::u16string source);
+  TDivideSource(const TDivideSource&) = delete;
+  TDivideSource& operator=(const TDivideSource&) = delete;
 
-  const std::u16string& HeaderPart() const { return headerPart_; }
-  const std::u16string& Body() const { return body_; }
-  const std::u16string& Boundary() const { return boundary_; }
-  const std::string& AttachmentPart() const { return attachmentPart_; }
+  std::u16string_view HeaderPart() const { return headerPart_; }
+  std::u16string_view Body() const { return body_; }
+  std::u16string_view Boundary() const { return boundary_; }
+  // In ANSI, made when first asked for.
+  const std::string& AttachmentPart() const;
+  // Whether AttachmentPart() is "NO FILE", without converting it.
+  bool HasNoFile() const;
 
  private:
-  void Divide(const std::u16string& source);
+  void Divide();
 
-  std::u16string headerPart_;
-  std::u16string body_;
-  std::u16string boundary_;
-  std::string attachmentPart_;
+  std::u16string text_;
+  // The header part when it overlaps the body (no blank line found).
+  std::u16string headerCopy_;
+  std::u16string_view headerPart_;
+  std::u16string_view body_;
+  std::u16string_view boundary_;
+  std::u16string_view attachment_;
+  bool noFile_ = false;
+  mutable std::optional<std::string> attachmentAnsi_;
 };
 
 // Kept sorted under the case-insensitive order; a text equal to one already
@@ -41,6 +61,8 @@ class RecipientDomainList {
  public:
   void Clear() { items_.clear(); }
   void Add(const std::string& domain);
+  // The same list as adding each in turn, in n log n.
+  void Assign(std::vector<std::string> domains);
   const std::vector<std::string>& Items() const { return items_; }
 
  private:
@@ -55,7 +77,10 @@ class TCheckSign {
   TCheckSign(const TCheckSign&) = delete;
   TCheckSign& operator=(const TCheckSign&) = delete;
 
-  void SetSource(const std::u16string& source);
+  // Starts the outgoing run of a new message.
+  void SetSource(std::u16string source);
+  // Ends it: what the run cached of the settings file is released.
+  void EndRun();
   void CollectRecipientDomains(const char* to, const char* cc, const char* bcc);
 
   int CheckFeeling();
@@ -80,10 +105,14 @@ class TCheckSign {
   const Prompt& GetPrompt() const { return prompt_; }
 
  private:
+  // The settings file as this run has read it, or null when it does not load.
+  checks::CheckSettings* OpenSettings();
+
   RecipientDomainList recipientDomains_;
   std::string dataFolder_;
   std::string mailBox_;
   std::unique_ptr<TDivideSource> message_;
+  std::unique_ptr<checks::SettingsCache> settings_;
   Prompt prompt_;
 };
 

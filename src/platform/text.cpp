@@ -31,6 +31,12 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
   size_t i = 0;
   while (i < ansi.size()) {
     const unsigned char b = static_cast<unsigned char>(ansi[i]);
+    // Most of a message is ASCII: a character of its own, neither a lead
+    // byte nor one mapped here.
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
     if (IsLeadByte(b) && i + 1 < ansi.size() && IsTrailByte(static_cast<unsigned char>(ansi[i + 1]))) {
       i += 2;
       continue;

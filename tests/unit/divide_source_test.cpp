@@ -93,6 +93,26 @@ const Case kCases[] = {
      u"tent-Type: text/plainBody",
      u"",
      "NO FILE"},
+    // The header part is the whole source and the body overlaps it.
+    {"multipart/mixed without any blank line",
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n--XYZ\r\nText\r\n",
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n--XYZ\r\nText\r\n",
+     u"ntent-Type: multipart/mixed; boundary",
+     u"XYZ",
+     "XYZ\"\r\n--XYZ\r\nText\r\n"},
+    // Too close to the start to cut the body: body and attachment part overlap.
+    {"boundary right after the blank line, without its hyphens",
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nSubject: s\r\n\r\nXYZ\r\nText\r\n",
+     u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nSubject: s",
+     u"XYZText",
+     u"XYZ",
+     "XYZ\r\nText\r\n"},
+    {"attached part that reads NO FILE",
+     u"Content-Type: multipart/mixed; boundary=\"NO FILE\"\r\nSubject: s\r\n\r\n--NO FILE",
+     u"Content-Type: multipart/mixed; boundary=\"NO FILE\"\r\nSubject: s",
+     u"",
+     u"NO FILE",
+     "NO FILE"},
     {"empty source", u"", u"", u"", u"", "NO FILE"},
     {"blank line only", u"\r\n\r\n", u"", u"", u"", "NO FILE"},
 };
@@ -105,6 +125,15 @@ TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
     EXPECT_EQ(message.Body(), c.body);
     EXPECT_EQ(message.Boundary(), c.boundary);
     EXPECT_EQ(message.AttachmentPart(), c.attachmentPart);
+  }
+}
+
+// The attachment check asks without converting a large attached part.
+TEST(DivideSource, HasNoFileAgreesWithTheAttachmentPart) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const pw::TDivideSource message(c.source);
+    EXPECT_EQ(message.HasNoFile(), c.attachmentPart == "NO FILE");
   }
 }
 

@@ -163,6 +163,24 @@ TEST_F(OutgoingHookTest, EverySendAsksAgain) {
   EXPECT_EQ(prompt.seen.size(), 1u);
 }
 
+// A large message is widened in pieces: its body comes out as the whole text
+// widens in one go, also with double-byte characters and malformed bytes
+// around where the pieces meet, and a keyword at its very end is found.
+TEST_F(OutgoingHookTest, ALargeMessageIsWidenedWhole) {
+  std::string line;
+  for (int i = 0; line.size() < 997; ++i) line += i % 3 == 0 ? "\x82\xA0" : i % 3 == 1 ? "\x83\x41" : "a";
+  std::string body;
+  for (int n = 0; body.size() < 700000; ++n) body += line + (n % 50 == 0 ? "\x81\r\n" : "\r\n");
+  body += Utf8ToAnsi("結婚");
+  compose.source = "To: x\r\nSubject: s\r\n\r\n" + body;
+  EXPECT_EQ(Send({true}), 0);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+  std::u16string expected = AnsiToUtf16(body);
+  std::erase_if(expected, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+  ASSERT_NE(Checker->Message(), nullptr);
+  EXPECT_TRUE(Checker->Message()->Body() == expected);
+}
+
 TEST_F(OutgoingHookTest, NullDecodedTextIsAnEmptyMessage) {
   Compose("結婚してください");
   compose.decodeGivesNull = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "checks/uPostwarden.h"
 #include "unit/checks_fixture.h"
 
@@ -57,6 +59,55 @@ TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
   EXPECT_EQ(checker.CheckAttachment(), 0);
   EXPECT_EQ(checker.CheckSignature(), 0);
   EXPECT_EQ(prompt.seen.size(), 3u);
+}
+
+// One run parses the file once while it stays the same; a file changed
+// between two checks of the run, even to one of the same size, counts from
+// the next check on.
+TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+  checker.CollectRecipientDomains("x@other.com", "", "");
+  auto settings = [](const char* attachmentKeyword) {
+    return std::string("<config_group_of_attachfile><keyword_of_attachfile>") + attachmentKeyword +
+           "</keyword_of_attachfile></config_group_of_attachfile>";
+  };
+  folder.WriteSettings(settings("請求"));
+  prompt.Answer({});
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+
+  folder.WriteSettings(settings("添付"));
+  prompt.Answer({false});
+  EXPECT_EQ(checker.CheckAttachment(), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("\"添付\""), std::string::npos);
+
+  std::remove((folder.Path() + "Postwarden.xml").c_str());
+  prompt.Answer({});
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+}
+
+// The keywords of a file are read together; each still reads as it would on
+// its own, a character Shift_JIS cannot hold becoming its own '?'.
+TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  folder.WriteSettings(
+      "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
+      "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"
+      "<keyword_of_attachfile>添付</keyword_of_attachfile><keyword_of_attachfile>請求</keyword_of_attachfile>"
+      "</config_group_of_attachfile>");
+  checker.SetSource(testing::PlainMessage("caf? と ?x を添付します。"));
+  prompt.Answer({true, true, true});
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+  ASSERT_EQ(prompt.seen.size(), 3u);
+  EXPECT_NE(prompt.seen[0].text.find("\"caf?\""), std::string::npos);
+  EXPECT_NE(prompt.seen[1].text.find("\"?x\""), std::string::npos);
+  EXPECT_NE(prompt.seen[2].text.find("\"添付\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -208,6 +209,33 @@ TEST(TextTest, CompareIgnoringCaseTellsDoubleByteTextsApart) {
   // Letters after a double-byte character are still folded.
   EXPECT_EQ(CompareTextIgnoreCase("\x83\x41" "ABC", "\x83\x41" "abc"), 0);
   EXPECT_NE(CompareTextIgnoreCase("\x82\xA0", "\x82\xA0" "a"), 0);
+}
+
+// A long text decodes as each of its characters does on its own: every
+// single byte and every lead and trail byte pair, the bytes code page 932
+// maps by itself, and a malformed pair among them.
+TEST(TextTest, ALongTextDecodesAsItsCharactersDoOneByOne) {
+  std::vector<std::string> characters;
+  auto isLead = [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+  for (int b = 1; b < 0x100; ++b) {
+    if (!isLead(b)) characters.push_back(std::string(1, static_cast<char>(b)));
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!isLead(lead)) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail != 0x7F) characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    characters.push_back({static_cast<char>(lead), '\n'});
+  }
+  std::string text;
+  std::u16string expected;
+  while (text.size() < (1u << 17)) {
+    for (const std::string& c : characters) {
+      text += c;
+      expected += AnsiToUtf16(c);
+    }
+  }
+  EXPECT_TRUE(AnsiToUtf16(text) == expected);
 }
 
 }  // namespace

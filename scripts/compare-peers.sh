@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The outgoing run against peer tools on the same data, each as a whole process:
+# the stand-in host's `send` beside `grep -F -c -f` (W2), one `iconv` pass over
+# the source (W3, W3b) and `xmllint --noout` (the settings file). Prints the
+# medians of wall-clock and of CPU time (user + system, steadier on a busy
+# machine), the median of the pair-by-pair ratios and the peak memory.
+# RUNS=n sets the runs per pair (default 7).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j 2 >/dev/null
+bin=build/bench/bin
+work=build/bench/workloads
+if [ ! -f "$work/.complete" ]; then
+  rm -rf "$work"
+  "$bin/postwarden-workloads" "$work"
+  touch "$work/.complete"
+fi
+
+runs=${RUNS:-7}
+export LC_ALL=C.UTF-8
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Runs a command once; prints "wall_seconds peak_kB cpu_seconds". Its output
+# is dropped.
+measure() {
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -v -o "$tmp/time" "$@" >/dev/null 2>"$tmp/err" </dev/null || true
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -F': ' '
+    /User time/ { cpu += $2 }
+    /System time/ { cpu += $2 }
+    /Maximum resident set size/ { peak = $2 }
+    END { printf "%.6f %d %.2f\n", e - s, peak, cpu }' "$tmp/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The host's send on a workload, as the words of one command.
+send() {
+  cmd=("$bin/postwarden-host" --plugin "$bin/libpostwarden.so" --data "$work/$1/data" --mailbox mailbox/
+    send "$work/$1/message.eml")
+}
+
+# pair LABEL WORKLOAD PEER... : the host's send and the peer, alternately.
+pair() {
+  local label=$1 workload=$2
+  shift 2
+  : >"$tmp/ours"
+  : >"$tmp/peer"
+  : >"$tmp/ratio"
+  for ((i = 0; i < runs; i++)); do
+    send "$workload"
+    read -r ours oursPeak oursCpu < <(measure "${cmd[@]}")
+    read -r peer peerPeak peerCpu < <(measure "$@")
+    echo "$ours $oursPeak $oursCpu" >>"$tmp/ours"
+    echo "$peer $peerPeak $peerCpu" >>"$tmp/peer"
+    awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"
+  done
+  local sourceKb
+  sourceKb=$(( $(stat -c %s "$work/$workload/message.eml") / 1024 ))
+  printf '%-26s ours %8.4f s  peer %8.4f s  ratio %7.2f   peak ours %7d kB (%.1f x source)  peer %7d kB\n' \
+    "$label" "$(cut -d' ' -f1 "$tmp/ours" | median)" "$(cut -d' ' -f1 "$tmp/peer" | median)" \
+    "$(median <"$tmp/ratio")" "$(cut -d' ' -f2 "$tmp/ours" | median)" \
+    "$(awk -v p="$(cut -d' ' -f2 "$tmp/ours" | median)" -v s="$sourceKb" 'BEGIN { print (s ? p / s : 0) }')" \
+    "$(cut -d' ' -f2 "$tmp/peer" | median)"
+  printf '%-26s cpu  %8.2f s  peer %8.2f s  ratio %7.2f\n' "" \
+    "$(cut -d' ' -f3 "$tmp/ours" | median)" "$(cut -d' ' -f3 "$tmp/peer" | median)" \
+    "$(awk -v a="$(cut -d' ' -f3 "$tmp/ours" | median)" -v b="$(cut -d' ' -f3 "$tmp/peer" | median)" \
+      'BEGIN { print (b > 0 ? a / b : 0) }')"
+}
+
+# alone LABEL WORKLOAD: the host's send by itself, median seconds.
+alone() {
+  : >"$tmp/ours"
+  send "$2"
+  for ((i = 0; i < runs; i++)); do measure "${cmd[@]}" >>"$tmp/ours"; done
+  local t
+  t=$(cut -d' ' -f1 "$tmp/ours" | median)
+  printf '%-26s ours %8.4f s  cpu %6.2f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f3 "$tmp/ours" | median)" \
+    "$(cut -d' ' -f2 "$tmp/ours" | median)"
+  echo "$t" >"$tmp/alone-$2"
+}
+
+echo "runs per figure: $runs (medians)"
+pair "W1 send / grep -F" W1 grep -F -c -f "$work/W1/keywords.txt" "$work/W1/body.txt"
+pair "W2 send / grep -F" W2 grep -F -c -f "$work/W2/keywords.txt" "$work/W2/body.txt"
+pair "W3 send / iconv" W3 iconv -f ISO-2022-JP -t UTF-16LE "$work/W3/message.eml"
+pair "W3b send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.eml"
+
+: >"$tmp/load"
+: >"$tmp/lint"
+: >"$tmp/ratio"
+for ((i = 0; i < runs; i++)); do
+  read -r ours _ _ < <(measure "$bin/postwarden-load-settings" "$work/W2/data/Postwarden.xml")
+  read -r peer _ _ < <(measure xmllint --noout "$work/W2/data/Postwarden.xml")
+  echo "$ours" >>"$tmp/load"
+  echo "$peer" >>"$tmp/lint"
+  awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"
+done
+printf '%-26s ours %8.4f s  peer %8.4f s  ratio %7.2f\n' "W2 settings / xmllint" \
+  "$(median <"$tmp/load")" "$(median <"$tmp/lint")" "$(median <"$tmp/ratio")"
+
+for n in 100 1000 10000; do alone "W2, $n keywords a check" "W2k$n"; done
+awk -v a="$(cat "$tmp/alone-W2k10000")" -v b="$(cat "$tmp/alone-W2k100")" \
+  'BEGIN { printf "%-26s %.2f\n", "curve 10,000 / 100", a / b }'
+
+runs=1
+alone "2,001-char keyword, 10 MB" long-keyword
+alone "20,001-char boundary, 5 MB" long-boundary
