@@ -57,6 +57,10 @@ const std::vector<Command>& Commands() {
        "                       --press answers the prompt dialogs in turn (yes, no, escape, close, enter),\n"
        "                       closing any beyond the list (none: close every prompt)",
        &RunSend},
+      {"setup",
+       "setup                open the settings dialog (on Windows; elsewhere print its lists as loaded)\n"
+       "                       and print BKC_OnPlugInSetup's result on standard error",
+       &RunSetup},
   };
   return commands;
 }
@@ -95,6 +99,16 @@ int RunEvents(Session& session) {
       {"BKC_OnPlugInInfo", p.OnPlugInInfo(nullptr)},
   };
   for (const auto& [name, result] : results) WriteOut(std::string(name) + " " + std::to_string(result) + "\n");
+  return kExitOk;
+}
+
+int RunSetup(Session& session) {
+  if (!session.args.empty()) {
+    WriteErr("postwarden-host: setup takes no arguments\n");
+    return kExitUsage;
+  }
+  const int result = session.plugin.OnPlugInSetup(nullptr);
+  WriteErr("BKC_OnPlugInSetup " + std::to_string(result) + "\n");
   return kExitOk;
 }
 

@@ -61,5 +61,6 @@ const std::vector<Command>& Commands();
 int RunInfo(Session& session);
 int RunEvents(Session& session);
 int RunSend(Session& session);
+int RunSetup(Session& session);
 
 }  // namespace pwhost

@@ -49,7 +49,13 @@ int OnExit() noexcept {
   return 0;
 }
 
-int OnPlugInSetup(void*) noexcept { return -1; }
+int OnPlugInSetup(void*) noexcept {
+  try {
+    if (Checker) Checker->ShowSettings();
+  } catch (...) {
+  }
+  return -1;
+}
 
 PluginInfoTexts InfoTexts() {
   return PluginInfoTexts{
