@@ -61,6 +61,13 @@ const std::vector<Command>& Commands() {
        "setup                open the settings dialog (on Windows; elsewhere print its lists as loaded)\n"
        "                       and print BKC_OnPlugInSetup's result on standard error",
        &RunSetup},
+      {"show",
+       "show input [--caption TEXT] [--prompt TEXT] [--text TEXT] [--press LIST|none] | show about [--press LIST|none]\n"
+       "                       show one form on its own: the keyword input dialog (prints ok and the text, exit\n"
+       "                       status 0, or cancel, 1) or the about box; --press drives it: ok, cancel, contact,\n"
+       "                       close, enter, escape, tab, space, delete, alt+X, type:TEXT, shot:FILE.png\n"
+       "                       (Windows; POSIX asks on standard input)",
+       &RunShow},
   };
   return commands;
 }

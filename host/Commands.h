@@ -62,5 +62,6 @@ int RunInfo(Session& session);
 int RunEvents(Session& session);
 int RunSend(Session& session);
 int RunSetup(Session& session);
+int RunShow(Session& session);
 
 }  // namespace pwhost

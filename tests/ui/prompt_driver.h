@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/prompts.h"
+#include "ui/screenshot.h"
 
 namespace pw::test {
 
@@ -65,49 +66,8 @@ class PromptDriver {
   // Called once a prompt has been recorded and before it is answered.
   void OnShown(void (*hook)(HWND prompt)) { onShown_ = hook; }
 
-  // Saves what the window shows as a 24-bit BMP file, for a person to look at.
-  static bool SaveScreenshot(HWND window, const std::wstring& path) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    bool ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != FALSE;
-    GdiFlush();
-    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-    const DWORD imageSize = stride * static_cast<DWORD>(h);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + imageSize;
-    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-      DWORD written = 0;
-      ok = WriteFile(out, &file, sizeof file, &written, nullptr) && ok;
-      ok = WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) && ok;
-      ok = WriteFile(out, bits, imageSize, &written, nullptr) && ok;
-      CloseHandle(out);
-    } else {
-      ok = false;
-    }
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return ok;
-  }
+  // Saves what the window shows, its title bar included, as a PNG file.
+  static bool SaveScreenshot(HWND window, const std::wstring& path) { return SaveScreenshotPng(window, path); }
 
  private:
   static HWND FindPrompt() {

@@ -193,7 +193,7 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
   request.noCaption = StandardNoCaption();
 
   PromptDriver driver({PromptAction::No});
-  driver.OnShown([](HWND prompt) { PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt.bmp"); });
+  driver.OnShown([](HWND prompt) { PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt.png"); });
   EXPECT_FALSE(ShowPrompt(request));
   ASSERT_EQ(driver.Seen().size(), 1u);
   const SeenPrompt& seen = driver.Seen()[0];

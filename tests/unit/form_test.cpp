@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "ui/form_driver.h"
+
+namespace pw {
+namespace {
+
+#ifdef _WIN32
+
+using test::Child;
+using test::Click;
+using test::FormDriver;
+using test::PressKey;
+using test::TextOf;
+
+constexpr int kFailId = 100;
+constexpr int kCountId = 101;
+constexpr int kEditId = 102;
+constexpr int kDoneId = 103;
+
+// A form with a handler that fails, one that counts, an edit box and a button
+// that ends the showing.
+class SampleForm : public controls::Form {
+ public:
+  explicit SampleForm(HWND owner, bool withDefault = false, int refusals = 0)
+      : Form(owner, nullptr, {.clientWidth = 300, .clientHeight = 120}), refusals_(refusals) {
+    edit = AddEdit(kEditId, {10, 10, 200, 20});
+    fail = AddButton(kFailId, {10, 40, 80, 25}, "&Fail");
+    count = AddButton(kCountId, {100, 40, 80, 25}, "Co&unt");
+    done = AddButton(kDoneId, {190, 40, 80, 25}, "&Done");
+    OnClick(fail, [] { throw Error(Utf8ToAnsi("設定ファイルを書けません")); });
+    OnClick(count, [this] { ++clicks; });
+    OnClick(done, [this] { SetModalResult(controls::kResultOk); });
+    if (withDefault) SetDefaultButton(done);
+  }
+  HWND edit, fail, count, done;
+  int clicks = 0;
+  int idles = 0;
+  int closings = 0;
+
+ protected:
+  void OnIdle() override { ++idles; }
+  bool OnClosing(int) override {
+    ++closings;
+    return closings > refusals_;
+  }
+
+ private:
+  int refusals_;
+};
+
+#endif
+
+TEST(FormUiTest, AnErrorInAHandlerIsShownAndTheFormGoesOn) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows form";
+#else
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SampleForm form(owner);
+  std::wstring errorText;
+  bool ownerHeld = false;
+  FormDriver driver({
+      [&](HWND f) {
+        if (f == nullptr) return false;
+        ownerHeld = !IsWindowEnabled(owner);
+        Click(Child(f, kFailId));
+        return true;
+      },
+      [&](HWND) {
+        HWND box = test::FindErrorBox();
+        if (box == nullptr) return false;
+        errorText = test::MessageBoxText(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [](HWND f) {
+        if (f == nullptr) return false;
+        Click(Child(f, kCountId));
+        return true;
+      },
+      [](HWND f) {
+        if (f == nullptr) return false;
+        Click(Child(f, kDoneId));
+        return true;
+      },
+  });
+  EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(errorText, L"\u8A2D\u5B9A\u30D5\u30A1\u30A4\u30EB\u3092\u66F8\u3051\u307E\u305B\u3093");
+  EXPECT_EQ(form.clicks, 1);
+  EXPECT_TRUE(ownerHeld);
+  // Enabled again while the form's window still exists.
+  EXPECT_TRUE(IsWindow(form.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
+  EXPECT_GT(form.idles, 0);
+  DestroyWindow(owner);
+#endif
+}
+
+TEST(FormUiTest, EnterAndEscapeEndNothingUnlessTheFormHasADefaultButton) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows form";
+#else
+  for (bool withDefault : {false, true}) {
+    SampleForm form(nullptr, withDefault);
+    bool openAfterKeys = false;
+    FormDriver driver({
+        [](HWND f) {
+          if (f == nullptr) return false;
+          PressKey(VK_ESCAPE);
+          return true;
+        },
+        [](HWND f) {
+          if (f == nullptr) return false;
+          PressKey(VK_RETURN);
+          return true;
+        },
+        [&](HWND f) {
+          openAfterKeys = f != nullptr && form.ModalResult() == controls::kResultNone;
+          if (f != nullptr) Click(Child(f, kDoneId));
+          return true;
+        },
+    });
+    EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+    EXPECT_EQ(openAfterKeys, !withDefault) << withDefault;
+  }
+#endif
+}
+
+TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows form";
+#else
+  SampleForm form(nullptr, false, 1);
+  bool openAfterRefusal = false;
+  FormDriver driver({
+      [](HWND f) {
+        if (f == nullptr) return false;
+        test::PressCloseBox(f);
+        return true;
+      },
+      [&](HWND f) {
+        openAfterRefusal = f != nullptr;
+        if (f != nullptr) PressKey('U', true);
+        return true;
+      },
+      [](HWND f) {
+        if (f == nullptr) return false;
+        PressKey('D', true);
+        return true;
+      },
+  });
+  EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ(form.closings, 2);
+  EXPECT_EQ(form.clicks, 1);
+#endif
+}
+
+}  // namespace
+}  // namespace pw
