@@ -381,6 +381,53 @@ TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre)
   EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings);
 }
 
+TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
+  std::filesystem::remove(temp.Path() / "Postwarden.xml");
+  std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
+  std::wstring failure;
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        Click(Find(form, kBtnOKId));
+        return true;
+      },
+      [&](HWND) {
+        HWND box = pw::test::FindErrorBox();
+        if (box == nullptr) return false;
+        failure = pw::test::MessageBoxText(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        pw::test::PressCloseBox(form);
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        EXPECT_EQ(TextOf(prompt), W("確認"));
+        Click(GetDlgItem(prompt, kPromptNoId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        Click(Find(form, kBtnCancelId));
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        Click(GetDlgItem(prompt, kPromptYesId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "Postwarden.xml"));
+}
+
 #else
 
 TEST(SettingsDialogViewTest, RunsOnWindowsOnly) { GTEST_SKIP() << "the dialog's window exists on Windows only"; }
