@@ -16,7 +16,7 @@
 //         : Form(owner, nullptr, {.clientWidth = 300, .clientHeight = 100,
 //                                 .placement = Placement::ScreenCenter}) {
 //       edtName = AddEdit(kNameId, {16, 12, 200, 20});
-//       btnOK = AddButton(kOkId, {16, 40, 85, 25}, Sj("&OK"));
+//       btnOK = AddButton(kOkId, {16, 40, 85, 25}, "&OK");
 //       OnClick(btnOK, [this] { SetModalResult(kResultOk); });
 //       FormCreate();
 //     }
@@ -28,14 +28,19 @@
 //   int result = form.ShowModal();   // kResultOk, kResultCancel, ...
 //
 // - Children are created in the constructor in tab order (the order of the
-//   Add calls); each gets the control ID the form gives it. Any window class
-//   can be added with AddChild (control IDs from 100 up: 1 and 2 are the
-//   dialog manager's Enter and Escape); its notifications reach the virtual OnCommand,
-//   OnNotify and OnContextMenu, and click handlers given to OnClick run on
-//   BN_CLICKED of that control. A control created inside a container child
-//   (a page of a page control, a group box) with `parent` set still reports to
-//   the form: the container forwards WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and the
-//   colour messages to the form.
+//   Add calls), each with the control ID the form gives it (from 100 up: 1
+//   and 2 are the dialog manager's Enter and Escape). Any window class can be
+//   added with AddChild (a page control, a tree view: initialise the common
+//   controls first); its notifications reach the virtual OnCommand, OnNotify
+//   and OnContextMenu, and click handlers given to OnClick run on BN_CLICKED
+//   of that control. A popup menu's choice arrives in OnCommand with a null
+//   control. A control created inside a container child (a page of a page
+//   control, a group box) with `parent` set still reports to the form: the
+//   container forwards WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_CONTEXTMENU and
+//   the colour messages to the form.
+// - The pictures are resources of the module (resources/pictures.h): the
+//   tree images as one strip for an image list (magenta is transparent), the
+//   about button's picture on light grey for LR_LOADMAP3DCOLORS.
 // - "&" in captions is a mnemonic: Alt+letter, or the letter alone when the
 //   focus is on a button, presses that button. No button is the default or the
 //   cancel button unless the form calls SetDefaultButton: Enter in an edit box

@@ -113,8 +113,15 @@ struct SeenAbout {
   int focusId = 0;
   std::wstring caption;
   std::vector<std::wstring> labels;
-  int contactRequestsWhileOpen = 0;
+  LONG productNameWeight = 0;
+  LONG versionWeight = 0;
 };
+
+LONG WeightOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfWeight;
+}
 
 FormStep Look(SeenAbout& seen, const wchar_t* screenshot) {
   return [&seen, screenshot](HWND form) {
@@ -131,6 +138,8 @@ FormStep Look(SeenAbout& seen, const wchar_t* screenshot) {
     for (int id : {kAboutProductNameId, kAboutProductVersionId, kAboutCompanyNameId, kAboutCopyrightId}) {
       seen.labels.push_back(TextOf(Child(form, id)));
     }
+    seen.productNameWeight = WeightOf(Child(form, kAboutProductNameId));
+    seen.versionWeight = WeightOf(Child(form, kAboutProductVersionId));
     if (screenshot != nullptr) test::SaveScreenshotPng(form, test::ProgramFolder() + screenshot);
     return true;
   };
@@ -176,6 +185,8 @@ TEST(AboutFormUiTest, ShownWithoutTheMemoCentredOnTheScreen) {
   EXPECT_EQ(seen.caption, W(d.caption));
   EXPECT_EQ(seen.labels, (std::vector<std::wstring>{W(d.productNameText), W(d.productVersionText),
                                                       W(d.companyNameText), W(d.copyrightText)}));
+  EXPECT_EQ(seen.productNameWeight, FW_BOLD);
+  EXPECT_EQ(seen.versionWeight, FW_NORMAL);
   EXPECT_TRUE(openAfterContact);
   ASSERT_EQ(requestsAfterSecondClick, 2u);
   ASSERT_EQ(shell.requests.size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,21 @@ FormStep Type(const std::wstring& text) {
 FormStep Key(WPARAM key) {
   return Step([key](HWND) { PressKey(key); });
 }
+// Puts `text` on the clipboard and presses Ctrl+V in the focused control.
+FormStep Paste(const std::wstring& text) {
+  return Step([text](HWND form) {
+    if (!OpenClipboard(form)) return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory != nullptr) {
+      memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+      GlobalUnlock(memory);
+      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    }
+    CloseClipboard();
+    TypeText(L"\x16");
+  });
+}
 FormStep ClickOk() {
   return Step([](HWND form) { Click(Child(form, kInputKeyOkId)); });
 }
@@ -144,6 +160,11 @@ TEST(InputKeyUiTest, DialogEndsAsTheUserSays) {
        {Type(std::wstring(254, L'a') + L"\u3042b"), ClickOk()},
        true,
        std::string(254, 'a') + "b"},
+      {"a paste keeps the whole characters that fit",
+       "",
+       {Type(std::wstring(250, L'a')), Paste(L"bc\u3042\u3044d"), ClickOk()},
+       true,
+       std::string(250, 'a') + "bc" + Sj("あ")},
       {"a proposal of 300 bytes is shown whole",
        threeHundred,
        {Step([&](HWND form) { shown = TextOf(Child(form, kInputKeyEditId)); }), ClickOk()},
