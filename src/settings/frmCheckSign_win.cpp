@@ -153,6 +153,10 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
 }
 
 T_frmCheckSign::~T_frmCheckSign() {
+  // The trees outlive this destructor until the base destroys the window.
+  for (PageControls& c : pages_) {
+    if (c.tree != nullptr) TreeView_SetImageList(c.tree, nullptr, TVSIL_NORMAL);
+  }
   if (imlCheckSign_ != nullptr) ImageList_Destroy(imlCheckSign_);
 }
 
