@@ -75,6 +75,47 @@ BOOL CALLBACK MatchMenu(HWND window, LPARAM param) {
   return TRUE;
 }
 
+struct FoundChild {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<FoundChild*>(param);
+  if (GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchAnyForm(HWND window, LPARAM param) {
+  if (GetPropW(window, controls::kFormProperty) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchHints(HWND window, LPARAM param) {
+  wchar_t cls[32] = {};
+  GetClassNameW(window, cls, 32);
+  if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+// The hint that the form's tooltip window holds for `control`.
+std::wstring HintOf(HWND form, HWND control) {
+  HWND hints = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &MatchHints, reinterpret_cast<LPARAM>(&hints));
+  if (hints == nullptr) return L"(no hints)";
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = form;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageW(hints, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
 HWND FindPopupMenu() {
   HWND found = nullptr;
   EnumWindows(&MatchMenu, reinterpret_cast<LPARAM>(&found));
@@ -107,19 +148,8 @@ class SettingsDialogViewTest : public ::testing::Test {
 
   // A control anywhere in the form, pages included.
   static HWND Find(HWND form, int id) {
-    struct Search {
-      int id;
-      HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        form,
-        [](HWND window, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          if (GetDlgCtrlID(window) != s->id) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    FoundChild search{id, nullptr};
+    EnumChildWindows(form, &MatchChild, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
@@ -177,6 +207,9 @@ TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTh
         EXPECT_EQ(TreeView_GetSelection(tree), work);
         EXPECT_EQ(ItemText(tree, work), L"Work");
         EXPECT_EQ(TextOf(Find(form, kMemPreviewId)), L"Taro\r\nSales\r\n");
+        EXPECT_EQ(HintOf(form, tree), W("左で設定した署名が使用されていた場合に\r\nメールをそのまま送信しても問題ない\r\n"
+                                        "ドメイン名をリストします。\r\n右クリックかInsert/Deleteボタンでドメイン名の追加/削除ができます"));
+        EXPECT_EQ(HintOf(form, Find(form, kMemPreviewId)).rfind(W("ここで設定した署名が"), 0), 0u);
         HTREEITEM domain = TreeView_GetChild(tree, work);
         EXPECT_EQ(ItemText(tree, domain), L"work.example");
         EXPECT_NE(TreeView_GetItemState(tree, work, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
@@ -278,14 +311,7 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
       menus.push_back(MenuItems(menu));
       if (screenshot != nullptr) {
         HWND form = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM p) -> BOOL {
-              if (GetPropW(w, controls::kFormProperty) == nullptr) return TRUE;
-              *reinterpret_cast<HWND*>(p) = w;
-              return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&form));
+        EnumThreadWindows(GetCurrentThreadId(), &MatchAnyForm, reinterpret_cast<LPARAM>(&form));
         Screenshot(form, screenshot);
       }
       EndMenu();
