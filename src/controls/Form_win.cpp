@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "controls/ByteLimit.h"
+#include "platform/com_win.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -40,6 +41,11 @@ std::string Narrow(const std::wstring& text) {
 void ReportError(const std::exception& e) {
   const char* what = e.what();
   ShowErrorBox(what != nullptr && *what != '\0' ? what : "Error");
+}
+
+[[noreturn]] void ThrowWindowError(const char* what) {
+  const std::string reason = Utf16ToAnsi(com::SystemMessage(GetLastError()));
+  throw Error(std::string(what) + (reason.empty() ? "" : ": " + reason));
 }
 
 constexpr UINT_PTR kContainerSubclass = 1;
@@ -90,7 +96,7 @@ Form::Form(HWND ownerWindow, Form* ownerForm, const FormDesign& design)
                                      reinterpret_cast<LPARAM>(this));
   if (hwnd_ == nullptr) {
     DeleteObject(font_);
-    throw Error("CreateDialogIndirectParam failed");
+    ThrowWindowError("The dialog window cannot be created");
   }
   SetPropW(hwnd_, kFormProperty, reinterpret_cast<HANDLE>(this));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -145,7 +151,7 @@ HWND Form::AddChild(const wchar_t* windowClass, int id, const Bounds& b, DWORD s
   HWND control = CreateWindowExW(exStyle, windowClass, Wide(ansiText).c_str(), WS_CHILD | WS_VISIBLE | style,
                                  b.left, b.top, b.width, b.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Module(), nullptr);
-  if (control == nullptr) throw Error("CreateWindowEx failed");
+  if (control == nullptr) ThrowWindowError("A control of the dialog cannot be created");
   SetChildFont(control);
   if (parent != hwnd_ && std::find(containers_.begin(), containers_.end(), parent) == containers_.end()) {
     containers_.push_back(parent);

@@ -164,13 +164,11 @@ def draw_tree_images():
     strip = Canvas(80, 16, MAGENTA)
 
     def clip(c):
-        grey = (70, 70, 90)
-        c.frame(5, 1, 10, 14, grey)
-        c.frame(7, 4, 8, 11, grey)
-        c.rect(5, 14, 10, 14, MAGENTA)
-        c.line(5, 14, 7, 15, grey)
-        c.line(10, 14, 8, 15, grey)
-        c.rect(7, 12, 8, 12, MAGENTA)
+        wire = (70, 70, 90)
+        path = [(6, 5), (6, 11), (7, 12), (8, 12), (9, 11), (9, 2), (8, 1), (5, 1), (4, 2), (4, 13), (5, 14),
+                (10, 14), (11, 13), (11, 5)]
+        for (x0, y0), (x1, y1) in zip(path, path[1:]):
+            c.line(x0, y0, x1, y1, wire)
 
     def heart(c):
         red = (215, 30, 60)
