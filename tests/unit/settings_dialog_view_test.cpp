@@ -326,6 +326,10 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
     RECT r{};
     TreeView_GetItemRect(tree, domain, &r, TRUE);
     const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // The menu opens where the pointer is, as after a real click.
+    POINT pointer{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree, &pointer);
+    SetCursorPos(pointer.x, pointer.y);
     PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, at);
     PostMessageW(tree, WM_RBUTTONUP, 0, at);
     return true;
