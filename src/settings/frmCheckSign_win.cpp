@@ -199,13 +199,7 @@ void T_frmCheckSign::FormShow() {
   ApplyCommandStates();
 }
 
-bool T_frmCheckSign::OnClosing(int result) {
-  const bool close = model_.CloseRequested(result == controls::kResultOk);
-  // A save that failed may have been followed by edits of nothing, but the
-  // trees must still match what stays open.
-  if (!close) SyncAll();
-  return close;
-}
+bool T_frmCheckSign::OnClosing(int result) { return model_.CloseRequested(result == controls::kResultOk); }
 
 void T_frmCheckSign::OnIdle() { ApplyCommandStates(); }
 
