@@ -1,7 +1,11 @@
 #include "Commands.h"
 
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <utility>
+
+#include "FormPresser.h"
 
 namespace pwhost {
 
@@ -57,6 +61,12 @@ const std::vector<Command>& Commands() {
        "                       --press answers the prompt dialogs in turn (yes, no, escape, close, enter),\n"
        "                       closing any beyond the list (none: close every prompt)",
        &RunSend},
+      {"setup",
+       "setup [--press LIST|none]\n"
+       "                       open the settings dialog (on Windows; elsewhere print its lists as loaded) and\n"
+       "                       print BKC_OnPlugInSetup's result on standard error; --press drives the dialog\n"
+       "                       and the forms it opens with the words of show (Windows)",
+       &RunSetup},
       {"show",
        "show input [--caption TEXT] [--prompt TEXT] [--text TEXT] [--press LIST|none] | show about [--press LIST|none]\n"
        "                       show one form on its own: the keyword input dialog (prints ok and the text, exit\n"
@@ -102,6 +112,46 @@ int RunEvents(Session& session) {
       {"BKC_OnPlugInInfo", p.OnPlugInInfo(nullptr)},
   };
   for (const auto& [name, result] : results) WriteOut(std::string(name) + " " + std::to_string(result) + "\n");
+  return kExitOk;
+}
+
+int RunSetup(Session& session) {
+  const std::vector<std::string>& args = session.args;
+  std::vector<std::string> presses;
+  bool pressing = false;
+  if (!args.empty()) {
+    if (args.size() != 2 || args[0] != "--press") {
+      WriteErr("postwarden-host: setup: usage: postwarden-host setup [--press LIST|none]\n");
+      return kExitUsage;
+    }
+    pressing = true;
+    std::stringstream list(args[1] == "none" ? std::string() : args[1]);
+    for (std::string word; std::getline(list, word, ',');) {
+      if (!IsFormPress(word)) {
+        WriteErr("postwarden-host: setup: unknown press '" + word + "'\n");
+        return kExitUsage;
+      }
+      presses.push_back(word);
+    }
+  }
+  std::unique_ptr<FormPresser> presser;
+  if (pressing) {
+    std::string error;
+    presser = FormPresser::Start(presses, error);
+    if (!presser) {
+      WriteErr("postwarden-host: setup: " + error + "\n");
+      return kExitUsage;
+    }
+  }
+  const int result = session.plugin.OnPlugInSetup(nullptr);
+  WriteErr("BKC_OnPlugInSetup " + std::to_string(result) + "\n");
+  if (presser) {
+    for (const std::string& shown : presser->Shown()) WriteErr(shown + "\n");
+    if (!presser->Mismatch().empty()) {
+      WriteErr("postwarden-host: setup: " + presser->Mismatch() + "\n");
+      return kExitPressMismatch;
+    }
+  }
   return kExitOk;
 }
 

@@ -20,6 +20,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;  // the plug-in stopped a message
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitLoadFailed = 3;
+inline constexpr int kExitPressMismatch = 4;  // the scripted presses did not meet the forms
 
 // The plug-in's fifteen callbacks, resolved by name.
 struct PluginCallbacks {
@@ -61,6 +62,7 @@ const std::vector<Command>& Commands();
 int RunInfo(Session& session);
 int RunEvents(Session& session);
 int RunSend(Session& session);
+int RunSetup(Session& session);
 int RunShow(Session& session);
 
 }  // namespace pwhost

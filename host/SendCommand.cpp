@@ -20,8 +20,6 @@ bool IsPress(const std::string& word) {
 
 namespace {
 
-constexpr int kExitPressMismatch = 4;
-
 std::optional<std::string> ReadFile(const std::string& utf8Path) {
   const std::u8string path8(utf8Path.begin(), utf8Path.end());
   std::ifstream in(std::filesystem::path(path8), std::ios::binary);

@@ -13,8 +13,6 @@ namespace pwhost {
 
 namespace {
 
-constexpr int kExitPressMismatch = 4;
-
 int Usage(const std::string& problem) {
   WriteErr("postwarden-host: show: " + problem +
            "\nusage: postwarden-host show input [--caption TEXT] [--prompt TEXT] [--text TEXT] [--press LIST|none]\n"

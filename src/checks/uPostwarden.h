@@ -100,6 +100,9 @@ class TCheckSign {
   SettingsLoadResult LoadSettings(SettingsLists& lists) const;
   SettingsSaveResult SaveSettings(SettingsLists& lists) const;
   SettingsLoadResult LoadSignatureFiles(SettingsLists& lists) const;
+  // The settings dialog, shown modally; returns when it has closed
+  // (src/settings/SettingsDialog.h).
+  void ShowSettings();
 
   void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
   const Prompt& GetPrompt() const { return prompt_; }

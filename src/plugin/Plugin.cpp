@@ -74,7 +74,13 @@ int OnExit() noexcept {
   return 0;
 }
 
-int OnPlugInSetup(void*) noexcept { return -1; }
+int OnPlugInSetup(void*) noexcept {
+  try {
+    if (Checker) Checker->ShowSettings();
+  } catch (...) {
+  }
+  return -1;
+}
 
 // "ZENTREVA ポストワーデン", "株式会社 ゼントレヴァ", "Version 2.0.0.0" and
 // "メールの送信時に、メール本文に不適切な署名(や文言)が含まれていた場合に警告するプラグインです。"

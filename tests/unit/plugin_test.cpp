@@ -111,6 +111,20 @@ TEST_F(PluginLifecycle, WithoutABindingStartCreatesNothing) {
   EXPECT_EQ(pw::Checker, nullptr);
 }
 
+TEST_F(PluginLifecycle, SetupAnswersMinusOneWithOrWithoutAChecker) {
+  EXPECT_EQ(pw::OnPlugInSetup(nullptr), -1);
+#ifndef _WIN32
+  // Windows opens the dialog here; the UI tests drive that one.
+  ASSERT_TRUE(pw::InitializePlugin(host.Lookup()));
+  host.dataFolder = "/nonexistent-postwarden-data/";
+  ASSERT_EQ(pw::OnStart(), 0);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(pw::OnPlugInSetup(nullptr), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "[署名をポストワーデン]\n[添付ファイルをポストワーデン]\n[気持ちをポストワーデン]\n");
+#endif
+}
+
 TEST(PluginInfo, DescriptionIs94Bytes) { EXPECT_EQ(kDescription.size(), 94u); }
 
 TEST(PluginInfo, WritesTheFourTextsAndLeavesEveryByteBehindTheirTerminators) {

@@ -1,0 +1,293 @@
+#include "settings/SettingsDialogModel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "checks/uPostwarden.h"
+#include "platform/text.h"
+#include "settings/SettingsFile.h"
+
+namespace pw {
+
+namespace {
+
+// The first occurrence of `base` that starts on a character, so that a
+// trail byte and the next lead byte are never taken for a character of it.
+std::string::size_type FindOnCharacter(const std::string& text, const std::string& base) {
+  for (std::string::size_type i = 0; i + base.size() <= text.size(); i += CharLength(text, i)) {
+    if (text.compare(i, base.size(), base) == 0) return i;
+  }
+  return std::string::npos;
+}
+
+struct AddCommand {
+  const char* base;
+  const char* caption;
+  const char* prompt;
+};
+
+constexpr AddCommand kAddAttachKeyword{"添付確認キーワード", "添付確認キーワード\r\nの追加(&A)",
+                                       "キーワードを入力して下さい。 （ 例：添付 ） "};
+constexpr AddCommand kAddFeelingKeyword{"意志確認キーワード", "意志確認キーワード\r\nの追加(&A)",
+                                        "キーワードを入力して下さい。 （ 例：結婚しよう ） "};
+constexpr AddCommand kAddDomain{"ドメイン", "新規ドメインの追加(&A)",
+                                "ドメインを入力して下さい。 （ 例：example.co.jp ） "};
+constexpr AddCommand kAddMessage{"意志確認メッセージ", "意志確認メッセージ\r\nの追加(&N)",
+                                 "メッセージを入力して下さい。 （ 例：本当に愛しているのか？ ） "};
+
+bool IsKind(const TreeNode* node, NodeImage image) { return node != nullptr && node->ImageIndex() == image; }
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+long long ProposalNumber(const std::string& remainder) {
+  std::string::size_type i = 0;
+  while (i < remainder.size() && (remainder[i] == ' ' || remainder[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < remainder.size() && (remainder[i] == '+' || remainder[i] == '-')) negative = remainder[i++] == '-';
+  if (i == remainder.size()) return 0;
+  long long value = 0;
+  for (; i < remainder.size(); ++i) {
+    const char c = remainder[i];
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1) return 0;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+  return value;
+}
+
+std::string ProposedText(const SettingsTree& tree, const std::string& base) {
+  long long n = 0;
+  for (const TreeNode* node : tree.AllNodes()) {
+    const std::string::size_type at = FindOnCharacter(node->Text(), base);
+    if (at != std::string::npos) n = ProposalNumber(node->Text().substr(at + base.size()));
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%2.2lld", n + 1);
+  return base + number;
+}
+
+SettingsDialogModel::SettingsDialogModel(const TCheckSign& checker, SettingsDialogServices services)
+    : checker_(checker), services_(std::move(services)) {}
+
+std::string SettingsDialogModel::DomainTreeHint() {
+  return Utf8ToAnsi(
+      "左で設定した署名が使用されていた場合に\r\nメールをそのまま送信しても問題ない\r\nドメイン名をリストします。\r\n"
+      "右クリックかInsert/Deleteボタンでドメイン名の追加/削除ができます");
+}
+
+std::string SettingsDialogModel::PreviewHint() {
+  return Utf8ToAnsi(
+      "ここで設定した署名がメール本文に使用されていた場合の\r\nメールの宛先に、右のリスト以外のドメイン名が含まれていた場合、\r\n"
+      "ZENTREVA ポストワーデンが警告します");
+}
+
+SettingsTree& SettingsDialogModel::Tree(SettingsPage page) {
+  return const_cast<SettingsTree&>(std::as_const(*this).Tree(page));
+}
+
+const SettingsTree& SettingsDialogModel::Tree(SettingsPage page) const {
+  switch (page) {
+    case SettingsPage::tbsAttchFile:
+      return lists_.trvAttachFile;
+    case SettingsPage::tbsCustomized:
+      return lists_.trvCustmizedMessage;
+    case SettingsPage::tbsSignature:
+      break;
+  }
+  return lists_.trvDomain;
+}
+
+void SettingsDialogModel::SetPage(SettingsPage page) { page_ = page; }
+
+void SettingsDialogModel::Select(SettingsPage page, TreeNode* node) {
+  SettingsTree& tree = Tree(page);
+  tree.Select(node);
+  if (page == SettingsPage::tbsSignature) trvDomainChange(tree.Selected());
+}
+
+void SettingsDialogModel::trvDomainChange(const TreeNode* node) {
+  if (node == nullptr) return;
+  const TreeNode* signature = node->IsRoot() ? node : node->Parent();
+  preview_ = signature->Sign() != nullptr ? signature->Sign()->Text() : std::string();
+}
+
+void SettingsDialogModel::ReportError(const std::string& text) const {
+  if (services_.errorBox) services_.errorBox(text);
+}
+
+void SettingsDialogModel::SettingsFormShow() {
+  okPressed_ = false;
+  try {
+    const SettingsLoadResult result = checker_.LoadSettings(lists_);
+    if (!result.errors.empty()) ReportError(JoinLines(result.errors));
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  trvDomainChange(lists_.trvDomain.Selected());
+  lists_.trvDomain.ExpandAll();
+  lists_.trvAttachFile.ExpandAll();
+  lists_.trvCustmizedMessage.ExpandAll();
+}
+
+CommandState SettingsDialogModel::State(SettingsCommand command) const {
+  switch (command) {
+    case SettingsCommand::acnAddNode:
+      return addNode_;
+    case SettingsCommand::acnDeleteNode:
+      return deleteNode_;
+    case SettingsCommand::acnAddChildNode:
+      break;
+  }
+  return addChildNode_;
+}
+
+void SettingsDialogModel::aclOparationControlUpdate() {
+  const SettingsTree& tree = Tree(page_);
+  const TreeNode* selected = tree.Selected();
+  switch (page_) {
+    case SettingsPage::tbsSignature:
+      addNode_.visible = false;
+      deleteNode_.enabled = IsKind(selected, kImageDomain);
+      addChildNode_.visible = addChildNode_.enabled = IsKind(selected, kImageSignature);
+      break;
+    case SettingsPage::tbsAttchFile:
+      addNode_.visible = addNode_.enabled = true;
+      deleteNode_.enabled = !tree.Empty();
+      addChildNode_.visible = false;
+      break;
+    case SettingsPage::tbsCustomized:
+      addNode_.visible = true;
+      if (!tree.Empty() && selected != nullptr) addNode_.enabled = IsKind(selected, kImageFeelingKeyword);
+      deleteNode_.enabled = !tree.Empty();
+      addChildNode_.visible = true;
+      addChildNode_.enabled = IsKind(selected, kImageFeelingKeyword) && selected->ChildCount() == 0;
+      break;
+  }
+}
+
+bool SettingsDialogModel::Execute(SettingsCommand command) {
+  aclOparationControlUpdate();
+  if (!State(command).enabled) return false;
+  try {
+    switch (command) {
+      case SettingsCommand::acnAddNode:
+        acnAddNodeExecute();
+        break;
+      case SettingsCommand::acnDeleteNode:
+        acnDeleteNodeExecute();
+        break;
+      case SettingsCommand::acnAddChildNode:
+        acnAddChildNodeExecute();
+        break;
+    }
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  aclOparationControlUpdate();
+  return true;
+}
+
+void SettingsDialogModel::acnAddNodeExecute() {
+  const AddCommand* add = nullptr;
+  int image = 0;
+  if (page_ == SettingsPage::tbsAttchFile) {
+    add = &kAddAttachKeyword;
+    image = kImageAttachKeyword;
+  } else if (page_ == SettingsPage::tbsCustomized) {
+    add = &kAddFeelingKeyword;
+    image = kImageFeelingKeyword;
+  } else {
+    return;
+  }
+  SettingsTree& tree = Tree(page_);
+  std::string text = ProposedText(tree, Utf8ToAnsi(add->base));
+  if (!services_.inputKeyword(Utf8ToAnsi(add->caption), Utf8ToAnsi(add->prompt), text)) return;
+  tree.AddRoot(std::move(text), image);
+}
+
+void SettingsDialogModel::acnAddChildNodeExecute() {
+  const AddCommand* add = nullptr;
+  int parentImage = 0;
+  int image = 0;
+  if (page_ == SettingsPage::tbsSignature) {
+    add = &kAddDomain;
+    parentImage = kImageSignature;
+    image = kImageDomain;
+  } else if (page_ == SettingsPage::tbsCustomized) {
+    add = &kAddMessage;
+    parentImage = kImageFeelingKeyword;
+    image = kImageMessage;
+  } else {
+    return;
+  }
+  SettingsTree& tree = Tree(page_);
+  TreeNode* parent = tree.Selected();
+  if (!IsKind(parent, static_cast<NodeImage>(parentImage))) return;
+  const NodeId parentId = parent->Id();
+  std::string text = ProposedText(tree, Utf8ToAnsi(add->base));
+  if (!services_.inputKeyword(Utf8ToAnsi(add->caption), Utf8ToAnsi(add->prompt), text)) return;
+  // The input dialog runs the view's message loop; the node is looked up
+  // again rather than trusted to have survived it.
+  parent = tree.Find(parentId);
+  if (parent == nullptr) return;
+  tree.AddChild(*parent, std::move(text), image);
+  tree.ExpandAll(parent);
+}
+
+void SettingsDialogModel::acnDeleteNodeExecute() {
+  SettingsTree& tree = Tree(page_);
+  const NodeId selectedId = tree.Selected() != nullptr ? tree.Selected()->Id() : 0;
+  PromptRequest request;
+  request.title = ConfirmTitle();
+  request.text = Utf8ToAnsi("削除してよろしいですか？");
+  request.yesCaption = StandardYesCaption();
+  request.noCaption = StandardNoCaption();
+  request.question = true;
+  if (!services_.confirm(request)) return;
+  if (selectedId != 0) tree.Delete(tree.Find(selectedId));
+}
+
+bool SettingsDialogModel::CloseRequested(bool ok) {
+  if (ok) SettingsOkClick();
+  return SettingsFormClose(ok);
+}
+
+bool SettingsDialogModel::SettingsFormClose(bool ok) {
+  if (!okPressed_) return true;
+  std::string failure;
+  try {
+    const SettingsSaveResult result = checker_.SaveSettings(lists_);
+    if (!result.notice.empty()) ReportError(result.notice);
+    return true;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (ok) {
+    ReportError(failure);
+    return false;
+  }
+  // The dialog must stay closable when no save can succeed.
+  PromptRequest request;
+  request.title = ConfirmTitle();
+  request.text = failure + Utf8ToAnsi("\r\n\r\n設定を保存できませんでした。保存せずに閉じてよろしいですか？");
+  request.yesCaption = StandardYesCaption();
+  request.noCaption = StandardNoCaption();
+  request.question = true;
+  return services_.confirm(request);
+}
+
+}  // namespace pw

@@ -1,0 +1,25 @@
+#include "settings/SettingsDialog.h"
+
+#include <cstdio>
+
+#include "checks/uPostwarden.h"
+
+namespace pw {
+
+SettingsDialogServices PlatformSettingsDialogServices() {
+  SettingsDialogServices services;
+  services.inputKeyword = [](const std::string&, const std::string&, std::string&) { return false; };
+  services.confirm = ShowPrompt;
+  services.errorBox = ShowErrorBox;
+  return services;
+}
+
+void TCheckSign::ShowSettings() {
+  SettingsDialogModel model(*this, PlatformSettingsDialogServices());
+  model.SettingsFormShow();
+  const std::string listing = SettingsListing(model);
+  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace pw

@@ -1,0 +1,405 @@
+#include "settings/frmCheckSign_win.h"
+
+#include <windowsx.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "settings/SettingsDialog.h"
+#include "resources/pictures.h"
+
+namespace pw {
+
+namespace {
+
+using controls::Bounds;
+
+std::string A(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+std::wstring Wide(const std::string& ansi) {
+  const std::u16string text = AnsiToUtf16(ansi);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+  }
+  return Utf8ToAnsi(text);
+}
+
+constexpr int kClientWidth = 593;
+constexpr int kClientHeight = 406;
+constexpr int kFooterTop = kClientHeight - 38;
+constexpr int kPageIdBase = 351;
+constexpr int kGroupIdBase = 371;
+
+constexpr std::array<SettingsPage, 3> kPages = {SettingsPage::tbsSignature, SettingsPage::tbsAttchFile,
+                                               SettingsPage::tbsCustomized};
+
+NodeId ItemNode(HWND tree, HTREEITEM item) {
+  if (item == nullptr) return 0;
+  TVITEMW tv{};
+  tv.mask = TVIF_PARAM | TVIF_HANDLE;
+  tv.hItem = item;
+  if (!TreeView_GetItem(tree, &tv)) return 0;
+  return static_cast<NodeId>(tv.lParam);
+}
+
+}  // namespace
+
+T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std::function<void(HWND)> aboutBox)
+    : Form(ownerWindow, nullptr,
+           {.clientWidth = kClientWidth, .clientHeight = kClientHeight, .placement = controls::Placement::ScreenCenter}),
+      model_(model),
+      aboutBox_(std::move(aboutBox)) {
+  SetCaption(A("ZENTREVA ポストワーデン"));
+
+  imlCheckSign_ = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 5, 0);
+  if (HBITMAP images = static_cast<HBITMAP>(
+          LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_TREE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
+    ImageList_AddMasked(imlCheckSign_, images, RGB(255, 0, 255));
+    DeleteObject(images);
+  }
+
+  // pnlback holds the page control, which fills it.
+  pgcConfigration_ = AddChild(WC_TABCONTROLW, kSettingsPagesId, {1, 1, 591, 366}, WS_TABSTOP | WS_CLIPCHILDREN);
+  const char* captions[] = {"署名をポストワーデン", "添付ファイルをポストワーデン", "気持ちをポストワーデン"};
+  for (int i = 0; i < 3; ++i) {
+    std::wstring caption = Wide(A(captions[i]));
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption.data();
+    TabCtrl_InsertItem(pgcConfigration_, i, &item);
+  }
+  RECT area{0, 0, 591, 366};
+  TabCtrl_AdjustRect(pgcConfigration_, FALSE, &area);
+
+  hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                           0, Handle(), nullptr, Module(), nullptr);
+  if (hints_ != nullptr) SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, 800);
+
+  // The signature page. Controls inside a group box sit on the page at the
+  // group box's place plus their own.
+  {
+    PageControls& c = Controls(SettingsPage::tbsSignature);
+    c.page = AddPage(0, area);
+    AddGroupBox(kGroupIdBase, {4, 4, 200, 329}, A("署名と許可するドメイン名(&D)"), c.page);
+    c.tree = AddTree(kTrvDomainId, {4 + 8, 4 + 17, 185, 184}, c.page);
+    HWND memAttention = AddMemo(kMemAttentionId, {4 + 8, 4 + 208, 189, 57}, false, false, false, false, c.page);
+    SetText(memAttention, Lines({"※注意！", "", "ドメインの指定が無い署名については", "全てのドメインが許可されます。"}));
+    SetColors(memAttention, RGB(255, 0, 0), GetSysColor(COLOR_BTNFACE));
+    c.addChildNode = AddButton(kBtnAddDomainId, {4 + 12, 4 + 264, 173, 25}, A("新規ドメインの追加"), c.page);
+    c.deleteNode = AddButton(kBtnDeleteDomainId, {4 + 12, 4 + 296, 173, 25}, A("ドメインの削除(&D)"), c.page);
+    AddGroupBox(kGroupIdBase + 1, {210, 4, 365, 329}, A("署名"), c.page);
+    memPreview_ = AddMemo(kMemPreviewId, {210 + 8, 4 + 16, 353, 301}, false, false, true, true, c.page);
+    SetColors(memPreview_, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+  }
+  {
+    PageControls& c = Controls(SettingsPage::tbsAttchFile);
+    c.page = AddPage(1, area);
+    AddGroupBox(kGroupIdBase + 2, {4, 4, 571, 329}, A("添付ファイルの存在を確認する際のキーワード"), c.page);
+    c.tree = AddTree(kTrvAttachFileId, {4 + 8, 4 + 17, 280, 236}, c.page);
+    HWND memCheckSign = AddMemo(kMemCheckSignId, {4 + 308, 4 + 20, 257, 241}, false, false, false, false, c.page);
+    SetText(memCheckSign, Lines({"あなたが", "", "  - よく添付する資料名", "  - 資料を添付する際によく使用する語句", "",
+                                 "をキーワードとして登録してください。", "", "",
+                                 "登録したキーワードが本文に含まれている時、", "メールに添付ファイルがあるか確かめます。", "",
+                                 "【例】", "", " ・「添付」", "", " ・「見積書」", "", " ・「契約書」"}));
+    SetColors(memCheckSign, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+    c.addNode = AddButton(kBtnAddAttacheFileKeyWordId, {4 + 12, 4 + 264, 280, 25}, A("添付確認キーワードの追加(&A)"),
+                          c.page);
+    c.deleteNode = AddButton(kBtnDeleteAttacheFileKeyWordId, {4 + 12, 4 + 296, 280, 25},
+                             A("添付確認キーワードの削除(&D)"), c.page);
+  }
+  {
+    PageControls& c = Controls(SettingsPage::tbsCustomized);
+    c.page = AddPage(2, area);
+    AddGroupBox(kGroupIdBase + 3, {4, 4, 571, 329}, A("気持ち ( キーワード ) と確認メッセージ"), c.page);
+    c.tree = AddTree(kTrvCustmizedMessageId, {4 + 8, 4 + 20, 280, 204}, c.page);
+    HWND memCheckMind = AddMemo(kMemCheckMindId, {4 + 308, 4 + 20, 257, 241}, false, false, false, false, c.page);
+    SetText(memCheckMind,
+            Lines({"あなたが", " ", "  - 送信前に確認したい意志表示等の語句 （意志）", "  - その確認メッセージ （意志確認メッセージ）",
+                   "", "を登録してください。", "", "", "登録したキーワードが本文に含まれている時、",
+                   "あなたの気持ちを確かめます。", "", "【例】", "", "・「結婚しよう」 → 「本当に愛しているのか？」", "",
+                   "・「申し訳ありません」 → 「反省しているか？」", "", "・「○○します」 → 「ガンバレェー！」", "",
+                   "※「 ( 意志 ) 」 → 「 ( 意志確認メッセージ ) 」 形式"}));
+    SetColors(memCheckMind, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+    c.addNode = AddButton(kBtnAddHeartId, {4 + 12, 4 + 232, 280, 25}, A("意志確認キーワードの追加(&A)"), c.page);
+    c.deleteNode = AddButton(kBtnDeleteSelectedId, {4 + 12, 4 + 264, 280, 25}, A("意志確認キーワードの削除(&D)"), c.page);
+    c.addChildNode = AddButton(kBtnAddMessageId, {4 + 12, 4 + 296, 280, 25}, A("意志確認メッセージの追加(&N)"), c.page);
+  }
+  for (const SettingsPage page : kPages) {
+    PageControls& c = Controls(page);
+    if (c.addNode != nullptr) OnClick(c.addNode, [this] { Run(SettingsCommand::acnAddNode); });
+    OnClick(c.deleteNode, [this] { Run(SettingsCommand::acnDeleteNode); });
+    if (c.addChildNode != nullptr) OnClick(c.addChildNode, [this] { Run(SettingsCommand::acnAddChildNode); });
+  }
+
+  // pnlFooter along the bottom edge.
+  HBITMAP aboutPicture = static_cast<HBITMAP>(
+      LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_ABOUT), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+  btnAbout_ = AddBitmapButton(kBtnAboutId, {24, kFooterTop + 4, 25, 25}, aboutPicture);
+  AddLabel(342, {52, kFooterTop + 12, 173, 17}, A("ZENTREVAポストワーデンについて"));
+  btnOK_ = AddButton(kBtnOKId, {400, kFooterTop + 6, 85, 25}, "&OK");
+  btnCancel_ = AddButton(kBtnCancelId, {491, kFooterTop + 6, 85, 25}, A("キャンセル(&C)"));
+  OnClick(btnAbout_, [this] { btnAboutClick(); });
+  OnClick(btnOK_, [this] { SetModalResult(controls::kResultOk); });
+  OnClick(btnCancel_, [this] { SetModalResult(controls::kResultCancel); });
+
+  FormCreate();
+}
+
+T_frmCheckSign::~T_frmCheckSign() {
+  // The trees outlive this destructor until the base destroys the window.
+  for (PageControls& c : pages_) {
+    if (c.tree != nullptr) TreeView_SetImageList(c.tree, nullptr, TVSIL_NORMAL);
+  }
+  if (imlCheckSign_ != nullptr) ImageList_Destroy(imlCheckSign_);
+}
+
+HWND T_frmCheckSign::AddPage(int index, const RECT& area) {
+  // Inside the page control, so that it paints its frame and tabs beneath.
+  return AddChild(L"STATIC", kPageIdBase + index, {area.left, area.top, area.right - area.left, area.bottom - area.top},
+                  0, 0, {}, pgcConfigration_);
+}
+
+HWND T_frmCheckSign::AddTree(int id, const Bounds& bounds, HWND page) {
+  HWND tree = AddChild(WC_TREEVIEWW, id, bounds,
+                       WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS,
+                       WS_EX_CLIENTEDGE, {}, page);
+  TreeView_SetImageList(tree, imlCheckSign_, TVSIL_NORMAL);
+  TreeView_SetIndent(tree, 19);
+  return tree;
+}
+
+void T_frmCheckSign::AddHint(HWND control, const std::string& ansiText) {
+  if (hints_ == nullptr) return;
+  std::wstring text = Wide(ansiText);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void T_frmCheckSign::FormCreate() {
+  AddHint(Controls(SettingsPage::tbsSignature).tree, SettingsDialogModel::DomainTreeHint());
+  AddHint(memPreview_, SettingsDialogModel::PreviewHint());
+  ShowPage(SettingsPage::tbsSignature);
+}
+
+void T_frmCheckSign::FormShow() {
+  model_.SettingsFormShow();
+  SyncAll();
+  ApplyCommandStates();
+}
+
+bool T_frmCheckSign::OnClosing(int result) { return model_.CloseRequested(result == controls::kResultOk); }
+
+void T_frmCheckSign::OnIdle() { ApplyCommandStates(); }
+
+bool T_frmCheckSign::PreTranslateMessage(MSG& msg) {
+  // Alt+D is acnDeleteNode's shortcut; it goes before the mnemonics, and
+  // only when the command did not run do they get the key.
+  if (msg.message == WM_SYSKEYDOWN && msg.wParam == 'D' && (HIWORD(msg.lParam) & KF_ALTDOWN) != 0 &&
+      GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+      (msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd))) {
+    bool ran = false;
+    Guard([&] {
+      ran = model_.Execute(SettingsCommand::acnDeleteNode);
+      SyncTree(model_.Page());
+    });
+    return ran;
+  }
+  return false;
+}
+
+SettingsPage T_frmCheckSign::PageOfTree(HWND tree) const {
+  for (const SettingsPage page : kPages) {
+    if (pages_[static_cast<std::size_t>(PageIndex(page))].tree == tree) return page;
+  }
+  return model_.Page();
+}
+
+LRESULT T_frmCheckSign::OnNotify(NMHDR* header) {
+  if (header->hwndFrom == pgcConfigration_) {
+    if (header->code == TCN_SELCHANGE) {
+      const int index = TabCtrl_GetCurSel(pgcConfigration_);
+      if (index >= 0 && index < 3) ShowPage(kPages[static_cast<std::size_t>(index)]);
+    }
+    return 0;
+  }
+  for (const SettingsPage page : kPages) {
+    PageControls& c = Controls(page);
+    if (header->hwndFrom != c.tree) continue;
+    switch (header->code) {
+      case TVN_SELCHANGEDW: {
+        auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
+        model_.Select(page, model_.Tree(page).Find(ItemNode(c.tree, change->itemNew.hItem)));
+        if (page == SettingsPage::tbsSignature) SetText(memPreview_, model_.Preview());
+        break;
+      }
+      case TVN_ITEMEXPANDEDW: {
+        auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
+        if (TreeNode* node = model_.Tree(page).Find(static_cast<NodeId>(change->itemNew.lParam))) {
+          node->SetExpanded((change->itemNew.state & TVIS_EXPANDED) != 0);
+        }
+        break;
+      }
+      case NM_RCLICK: {
+        DWORD at = GetMessagePos();
+        ShowPopupMenu(c.tree, GET_X_LPARAM(at), GET_Y_LPARAM(at));
+        return TRUE;
+      }
+    }
+    return 0;
+  }
+  return 0;
+}
+
+void T_frmCheckSign::OnContextMenu(HWND control, int screenX, int screenY) {
+  for (const SettingsPage page : kPages) {
+    if (Controls(page).tree != control) continue;
+    if (screenX == -1 && screenY == -1) {
+      // From the keyboard: at the selected node, else at the tree's corner.
+      RECT r{};
+      HTREEITEM selected = TreeView_GetSelection(control);
+      if (selected == nullptr || !TreeView_GetItemRect(control, selected, &r, TRUE)) GetClientRect(control, &r);
+      POINT p{r.left, r.bottom};
+      ClientToScreen(control, &p);
+      screenX = p.x;
+      screenY = p.y;
+    }
+    ShowPopupMenu(control, screenX, screenY);
+    return;
+  }
+}
+
+void T_frmCheckSign::ShowPopupMenu(HWND tree, int screenX, int screenY) {
+  if (PageOfTree(tree) != model_.Page()) return;
+  model_.aclOparationControlUpdate();
+  HMENU ppmDomain = CreatePopupMenu();
+  if (ppmDomain == nullptr) return;
+  struct Item {
+    SettingsCommand command;
+    int id;
+    const char* caption;
+  };
+  const Item items[] = {{SettingsCommand::acnAddNode, kMniAddNodeId, "追加(&A)"},
+                        {SettingsCommand::acnDeleteNode, kMniDeleteNodeId, "削除(&D)"},
+                        {SettingsCommand::acnAddChildNode, kMniAddChildNodeId, "子項目の追加(&N)"}};
+  for (const Item& item : items) {
+    const CommandState state = model_.State(item.command);
+    if (!state.visible) continue;
+    AppendMenuW(ppmDomain, MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.id),
+                Wide(A(item.caption)).c_str());
+  }
+  const int chosen = static_cast<int>(TrackPopupMenu(ppmDomain, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                                                     screenX, screenY, 0, Handle(), nullptr));
+  DestroyMenu(ppmDomain);
+  for (const Item& item : items) {
+    if (item.id == chosen) Run(item.command);
+  }
+}
+
+void T_frmCheckSign::ShowPage(SettingsPage page) {
+  model_.SetPage(page);
+  if (TabCtrl_GetCurSel(pgcConfigration_) != PageIndex(page)) TabCtrl_SetCurSel(pgcConfigration_, PageIndex(page));
+  for (const SettingsPage other : kPages) ShowWindow(Controls(other).page, other == page ? SW_SHOW : SW_HIDE);
+  ApplyCommandStates();
+}
+
+void T_frmCheckSign::Run(SettingsCommand command) {
+  // The model reports its own errors; the trees follow whatever it did.
+  model_.Execute(command);
+  SyncTree(model_.Page());
+  ApplyCommandStates();
+}
+
+void T_frmCheckSign::ApplyCommandStates() {
+  model_.aclOparationControlUpdate();
+  const PageControls& c = Controls(model_.Page());
+  const std::pair<HWND, SettingsCommand> buttons[] = {{c.addNode, SettingsCommand::acnAddNode},
+                                                      {c.deleteNode, SettingsCommand::acnDeleteNode},
+                                                      {c.addChildNode, SettingsCommand::acnAddChildNode}};
+  for (const auto& [button, command] : buttons) {
+    if (button == nullptr) continue;
+    const bool enabled = model_.State(command).enabled;
+    if ((IsWindowEnabled(button) != FALSE) == enabled) continue;
+    // A button that loses its enabled state while focused would leave the
+    // keyboard nowhere; the page's tree takes the focus instead.
+    if (!enabled && GetFocus() == button) SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c.tree), TRUE);
+    EnableWindow(button, enabled ? TRUE : FALSE);
+  }
+}
+
+void T_frmCheckSign::SyncTree(SettingsPage page) {
+  PageControls& c = Controls(page);
+  const SettingsTree& tree = model_.Tree(page);
+
+  std::vector<HTREEITEM> gone;
+  std::vector<HTREEITEM> walk;
+  for (HTREEITEM item = TreeView_GetRoot(c.tree); item != nullptr; item = TreeView_GetNextSibling(c.tree, item)) {
+    walk.push_back(item);
+  }
+  while (!walk.empty()) {
+    HTREEITEM item = walk.back();
+    walk.pop_back();
+    if (tree.Find(ItemNode(c.tree, item)) == nullptr) {
+      gone.push_back(item);
+      continue;
+    }
+    for (HTREEITEM child = TreeView_GetChild(c.tree, item); child != nullptr;
+         child = TreeView_GetNextSibling(c.tree, child)) {
+      walk.push_back(child);
+    }
+  }
+  for (HTREEITEM item : gone) TreeView_DeleteItem(c.tree, item);
+  for (auto it = c.items.begin(); it != c.items.end();) {
+    it = tree.Find(it->first) == nullptr ? c.items.erase(it) : std::next(it);
+  }
+
+  for (const TreeNode* node : tree.AllNodes()) {
+    if (c.items.count(node->Id()) != 0) continue;
+    std::wstring text = Wide(node->Text());
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = node->IsRoot() ? TVI_ROOT : c.items[node->Parent()->Id()];
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.pszText = text.data();
+    insert.item.iImage = node->ImageIndex();
+    insert.item.iSelectedImage = node->ImageIndex();
+    insert.item.lParam = static_cast<LPARAM>(node->Id());
+    c.items[node->Id()] = TreeView_InsertItem(c.tree, &insert);
+  }
+  for (const TreeNode* node : tree.AllNodes()) {
+    if (!node->Expanded() || node->ChildCount() == 0) continue;
+    HTREEITEM item = c.items[node->Id()];
+    if ((TreeView_GetItemState(c.tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) == 0) {
+      TreeView_Expand(c.tree, item, TVE_EXPAND);
+    }
+  }
+}
+
+void T_frmCheckSign::SyncAll() {
+  for (const SettingsPage page : kPages) {
+    SyncTree(page);
+    const TreeNode* selected = model_.Tree(page).Selected();
+    PageControls& c = Controls(page);
+    if (selected != nullptr && TreeView_GetSelection(c.tree) != c.items[selected->Id()]) {
+      TreeView_SelectItem(c.tree, c.items[selected->Id()]);
+    }
+  }
+  SetText(memPreview_, model_.Preview());
+}
+
+void T_frmCheckSign::btnAboutClick() {
+  if (aboutBox_) aboutBox_(Handle());
+}
+
+}  // namespace pw

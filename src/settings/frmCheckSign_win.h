@@ -1,0 +1,72 @@
+#pragma once
+
+// The settings dialog's window (Windows only): the controls of
+// T_frmCheckSign bound to a SettingsDialogModel, which does all the work.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "controls/Form_win.h"
+#include "settings/SettingsDialogModel.h"
+
+namespace pw {
+
+class T_frmCheckSign : public controls::Form {
+ public:
+  // `aboutBox` opens the about box over the given window.
+  T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std::function<void(HWND)> aboutBox);
+  ~T_frmCheckSign() override;
+
+ protected:
+  void FormShow() override;
+  bool OnClosing(int result) override;
+  void OnIdle() override;
+  bool PreTranslateMessage(MSG& msg) override;
+  LRESULT OnNotify(NMHDR* header) override;
+  void OnContextMenu(HWND control, int screenX, int screenY) override;
+
+ private:
+  struct PageControls {
+    HWND page = nullptr;
+    HWND tree = nullptr;
+    HWND addNode = nullptr;       // acnAddNode's button, if the page has one
+    HWND deleteNode = nullptr;    // acnDeleteNode's
+    HWND addChildNode = nullptr;  // acnAddChildNode's
+    std::map<NodeId, HTREEITEM> items;
+  };
+
+  void FormCreate();
+  HWND AddPage(int index, const RECT& area);
+  HWND AddTree(int id, const controls::Bounds& bounds, HWND page);
+  void AddHint(HWND control, const std::string& ansiText);
+  void btnAboutClick();
+
+  static int PageIndex(SettingsPage page) { return static_cast<int>(page); }
+  PageControls& Controls(SettingsPage page) { return pages_[static_cast<std::size_t>(PageIndex(page))]; }
+  SettingsPage PageOfTree(HWND tree) const;
+  void ShowPage(SettingsPage page);
+  // Brings a tree control in line with its model tree: removed nodes go,
+  // new nodes come in tree order, expanded nodes are expanded.
+  void SyncTree(SettingsPage page);
+  void SyncAll();
+  void Run(SettingsCommand command);
+  void ApplyCommandStates();
+  void ShowPopupMenu(HWND tree, int screenX, int screenY);
+
+  SettingsDialogModel& model_;
+  std::function<void(HWND)> aboutBox_;
+  HWND pgcConfigration_ = nullptr;
+  HWND memPreview_ = nullptr;
+  HWND btnAbout_ = nullptr;
+  HWND btnOK_ = nullptr;
+  HWND btnCancel_ = nullptr;
+  HWND hints_ = nullptr;
+  HIMAGELIST imlCheckSign_ = nullptr;
+  std::array<PageControls, 3> pages_;
+};
+
+}  // namespace pw

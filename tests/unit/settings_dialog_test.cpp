@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/uPostwarden.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SettingsDialogModel.h"
+#include "settings_test_support.h"
+
+namespace pw {
+namespace {
+
+using pw::testing::ReadBytes;
+using pw::testing::TempFolder;
+using pw::testing::WriteBytes;
+
+std::string A(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+const std::string kAttachBase = A("添付確認キーワード");
+const std::string kFeelingBase = A("意志確認キーワード");
+const std::string kDomainBase = A("ドメイン");
+const std::string kMessageBase = A("意志確認メッセージ");
+
+// The dialog's questions answered from scripts, every request recorded.
+struct ScriptedUser {
+  // nullopt cancels the input dialog; a text confirms it with that text; an
+  // empty script confirms the proposal unchanged.
+  std::deque<std::optional<std::string>> inputs;
+  std::deque<bool> confirms;
+  std::vector<std::string> proposals;
+  std::vector<std::string> inputCaptions;
+  std::vector<PromptRequest> confirmations;
+  std::vector<std::string> errors;
+
+  SettingsDialogServices Services() {
+    SettingsDialogServices services;
+    services.inputKeyword = [this](const std::string& caption, const std::string&, std::string& text) {
+      proposals.push_back(text);
+      inputCaptions.push_back(caption);
+      if (inputs.empty()) return true;
+      const std::optional<std::string> answer = inputs.front();
+      inputs.pop_front();
+      if (!answer) return false;
+      text = *answer;
+      return true;
+    };
+    services.confirm = [this](const PromptRequest& request) {
+      confirmations.push_back(request);
+      if (confirms.empty()) return false;
+      const bool answer = confirms.front();
+      confirms.pop_front();
+      return answer;
+    };
+    services.errorBox = [this](const std::string& text) { errors.push_back(text); };
+    return services;
+  }
+};
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mailBox = std::string("box") + files::kPathDelimiter;
+    std::filesystem::create_directory(temp.Path() / "box");
+    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+  }
+
+  std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
+  void AddSignature(const std::string& fileName, const std::string& content) {
+    WriteBytes(temp.Ansi() + mailBox + fileName, content);
+  }
+
+  SettingsDialogModel& Show() {
+    model = std::make_unique<SettingsDialogModel>(*checker, user.Services());
+    model->SettingsFormShow();
+    return *model;
+  }
+
+  TreeNode* Signature(const std::string& name) {
+    SettingsTree& tree = model->Tree(SettingsPage::tbsSignature);
+    for (std::size_t i = 0; i < tree.RootCount(); ++i) {
+      if (tree.Root(i)->Text() == name) return tree.Root(i);
+    }
+    ADD_FAILURE() << "no signature " << name;
+    return nullptr;
+  }
+
+  TempFolder temp;
+  std::string mailBox;
+  std::unique_ptr<TCheckSign> checker;
+  ScriptedUser user;
+  std::unique_ptr<SettingsDialogModel> model;
+};
+
+constexpr char kTwoSignaturesFile[] =
+    "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
+    "<config_group_of_sign><sign name=\"Work\">old text&#13;\n<domain>work.example</domain>"
+    "<domain>partner.example</domain></sign>"
+    "<sign name=\"Elsewhere\">another mailbox&#13;\n<domain>else.example</domain></sign></config_group_of_sign>"
+    "<config_group_of_attachfile><keyword_of_attachfile>report</keyword_of_attachfile></config_group_of_attachfile>"
+    "<config_group_of_custmized><keyword_of_custmized>sorry<message_of_custmized>really?</message_of_custmized>"
+    "</keyword_of_custmized></config_group_of_custmized></config_root>";
+
+TEST_F(SettingsDialogTest, OpensOnTheFirstSignatureWithItsTextInThePreviewAndEverythingExpanded) {
+  AddSignature("$$$00001Work.txt", "Work line\n");
+  AddSignature("$$$00002Home.txt", "Home line\n");
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+
+  EXPECT_FALSE(dialog.OkPressed());
+  EXPECT_TRUE(user.errors.empty());
+  EXPECT_EQ(dialog.Page(), SettingsPage::tbsSignature);
+  const SettingsTree& signatures = dialog.Tree(SettingsPage::tbsSignature);
+  ASSERT_EQ(signatures.RootCount(), 2u);
+  ASSERT_EQ(signatures.Selected(), signatures.Root(0));
+  EXPECT_EQ(dialog.Preview(), signatures.Root(0)->Sign()->Text());
+  for (SettingsPage page : {SettingsPage::tbsSignature, SettingsPage::tbsAttchFile, SettingsPage::tbsCustomized}) {
+    for (const TreeNode* node : dialog.Tree(page).AllNodes()) EXPECT_TRUE(node->Expanded()) << node->Text();
+  }
+
+  TreeNode* work = Signature("Work");
+  TreeNode* home = Signature("Home");
+  dialog.Select(SettingsPage::tbsSignature, home);
+  EXPECT_EQ(dialog.Preview(), "Home line\r\n");
+  dialog.Select(SettingsPage::tbsSignature, work->Child(1));
+  EXPECT_EQ(dialog.Preview(), "Work line\r\n");
+  dialog.Select(SettingsPage::tbsSignature, nullptr);
+  EXPECT_EQ(dialog.Preview(), "Work line\r\n");
+}
+
+TEST_F(SettingsDialogTest, AMailboxWithoutSignaturesOpensWithAnEmptyPreviewAndNothingToDo) {
+  SettingsDialogModel& dialog = Show();
+  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsSignature).Empty());
+  EXPECT_EQ(dialog.Preview(), "");
+  dialog.aclOparationControlUpdate();
+  EXPECT_FALSE(dialog.State(SettingsCommand::acnAddChildNode).enabled);
+  EXPECT_FALSE(dialog.State(SettingsCommand::acnDeleteNode).enabled);
+  EXPECT_FALSE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_TRUE(user.confirmations.empty());
+}
+
+TEST(ProposedTextTest, TheLastNodeHoldingTheBaseDecides) {
+  const std::string b = kAttachBase;
+  const std::string other = A("見積書");
+  struct Case {
+    std::vector<std::string> keywords;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, b + "01"},
+      {{b + "01"}, b + "02"},
+      {{b + "09"}, b + "10"},
+      {{b + "12"}, b + "13"},
+      {{b + "07", b + "02"}, b + "03"},
+      {{b + "04", other}, b + "05"},
+      {{other, "05"}, b + "01"},
+      {{b + "04", b + "05x"}, b + "01"},
+      {{b}, b + "01"},
+      {{"x" + b + "  7"}, b + "08"},
+      {{b + "+7"}, b + "08"},
+      {{b + "-5"}, b + "-04"},
+      {{b + "7 "}, b + "01"},
+      {{b + "99999999999"}, b + "01"},
+      {{b + "2147483647"}, b + "2147483648"},
+      {{b + "3" + b + "8"}, b + "01"},
+  };
+  for (const Case& c : cases) {
+    SettingsTree tree;
+    for (const std::string& keyword : c.keywords) tree.AddRoot(keyword, kImageAttachKeyword);
+    SCOPED_TRACE(AnsiToUtf8(c.keywords.empty() ? "(none)" : c.keywords.back()));
+    EXPECT_EQ(AnsiToUtf8(ProposedText(tree, b)), AnsiToUtf8(c.expected));
+  }
+}
+
+TEST_F(SettingsDialogTest, ProposalsCountOverTheWholeTreeOfThePage) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  AddSignature("$$$00002Home.txt", "Home\n");
+  SettingsDialogModel& dialog = Show();
+
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  user.inputs = {kAttachBase + "09"};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+
+  // The second domain goes to the last signature, so it is the last in tree order.
+  dialog.SetPage(SettingsPage::tbsSignature);
+  SettingsTree& signatures = dialog.Tree(SettingsPage::tbsSignature);
+  dialog.Select(SettingsPage::tbsSignature, signatures.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  dialog.Select(SettingsPage::tbsSignature, signatures.Root(1));
+  user.inputs = {kDomainBase + "12"};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  dialog.Select(SettingsPage::tbsSignature, signatures.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+
+  dialog.SetPage(SettingsPage::tbsCustomized);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
+  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(1));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+
+  std::vector<std::string> proposals;
+  for (const std::string& proposal : user.proposals) proposals.push_back(AnsiToUtf8(proposal));
+  EXPECT_EQ(proposals, (std::vector<std::string>{
+                           "添付確認キーワード01", "添付確認キーワード02", "添付確認キーワード03", "添付確認キーワード10",
+                           "ドメイン01", "ドメイン02", "ドメイン13",
+                           "意志確認キーワード01", "意志確認キーワード02",
+                           "意志確認メッセージ01", "意志確認メッセージ02"}));
+  EXPECT_EQ(AnsiToUtf8(user.inputCaptions[0]), "添付確認キーワード\r\nの追加(&A)");
+  EXPECT_EQ(AnsiToUtf8(user.inputCaptions[4]), "新規ドメインの追加(&A)");
+  EXPECT_EQ(AnsiToUtf8(user.inputCaptions[7]), "意志確認キーワード\r\nの追加(&A)");
+  EXPECT_EQ(AnsiToUtf8(user.inputCaptions[9]), "意志確認メッセージ\r\nの追加(&N)");
+  EXPECT_EQ(feelings.Root(0)->Child(0)->ImageIndex(), kImageMessage);
+  EXPECT_EQ(signatures.Root(1)->Child(0)->ImageIndex(), kImageDomain);
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).Root(3)->ImageIndex(), kImageAttachKeyword);
+  EXPECT_EQ(feelings.Root(1)->ImageIndex(), kImageFeelingKeyword);
+}
+
+TEST_F(SettingsDialogTest, AnAddedNodeIsNeverSelectedAndItsParentIsExpanded) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  SettingsDialogModel& dialog = Show();
+  TreeNode* work = Signature("Work");
+  work->SetExpanded(false);
+  user.inputs = {std::string(" ex.example ")};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  ASSERT_EQ(work->ChildCount(), 1u);
+  EXPECT_EQ(work->Child(0)->Text(), " ex.example ");
+  EXPECT_TRUE(work->Expanded());
+  EXPECT_TRUE(work->Child(0)->Expanded());
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsSignature).Selected(), work);
+
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).Selected(), nullptr);
+}
+
+TEST_F(SettingsDialogTest, CancellingTheInputDialogChangesNothingButEmptyAndRepeatedTextsAreTaken) {
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  user.inputs = {std::nullopt, std::string(), std::string("same"), std::string("same")};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  const SettingsTree& tree = dialog.Tree(SettingsPage::tbsAttchFile);
+  ASSERT_EQ(tree.RootCount(), 3u);
+  EXPECT_EQ(tree.Root(0)->Text(), "");
+  EXPECT_EQ(tree.Root(1)->Text(), "same");
+  EXPECT_EQ(tree.Root(2)->Text(), "same");
+}
+
+// How each command looks for a page and a selection. 'u' is a cell that
+// keeps the enabled state the command had before.
+struct StateCase {
+  SettingsPage page;
+  const char* selection;  // a node's text, or "" for none
+  bool emptyTree;
+  bool addVisible;
+  char addEnabled;
+  char deleteEnabled;
+  bool childVisible;
+  char childEnabled;
+};
+
+class CommandStateTest : public ::testing::TestWithParam<StateCase> {
+ protected:
+  // Signature S1 with domain D1, signature S2; keyword K1; feeling F1 with
+  // message M1, feeling F2.
+  void Fill(SettingsLists& lists) {
+    TreeNode* s1 = lists.trvDomain.AddRoot("S1", kImageSignature, std::make_unique<TSign>("one\r\n"));
+    lists.trvDomain.AddChild(*s1, "D1", kImageDomain);
+    lists.trvDomain.AddRoot("S2", kImageSignature, std::make_unique<TSign>("two\r\n"));
+    lists.trvAttachFile.AddRoot("K1", kImageAttachKeyword);
+    TreeNode* f1 = lists.trvCustmizedMessage.AddRoot("F1", kImageFeelingKeyword);
+    lists.trvCustmizedMessage.AddChild(*f1, "M1", kImageMessage);
+    lists.trvCustmizedMessage.AddRoot("F2", kImageFeelingKeyword);
+  }
+
+  static TreeNode* Named(SettingsTree& tree, const std::string& text) {
+    for (TreeNode* node : tree.AllNodes()) {
+      if (node->Text() == text) return node;
+    }
+    return nullptr;
+  }
+
+  // Leaves every command disabled: a message selected disables both adds,
+  // then a signature page without selection disables the delete.
+  static void DisableAll(SettingsDialogModel& dialog) {
+    dialog.SetPage(SettingsPage::tbsCustomized);
+    dialog.Select(SettingsPage::tbsCustomized, Named(dialog.Tree(SettingsPage::tbsCustomized), "M1"));
+    dialog.aclOparationControlUpdate();
+    dialog.SetPage(SettingsPage::tbsSignature);
+    TreeNode* selected = dialog.Tree(SettingsPage::tbsSignature).Selected();
+    dialog.Select(SettingsPage::tbsSignature, nullptr);
+    dialog.aclOparationControlUpdate();
+    dialog.Select(SettingsPage::tbsSignature, selected);
+  }
+
+  static void ExpectEnabled(char expected, bool before, bool actual, const char* command) {
+    const bool wanted = expected == 'u' ? before : expected == '1';
+    EXPECT_EQ(actual, wanted) << command << (expected == 'u' ? " (unchanged)" : "");
+  }
+};
+
+TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
+  const StateCase& c = GetParam();
+  TCheckSign checker("", "");
+  ScriptedUser user;
+  for (const bool startDisabled : {false, true}) {
+    SCOPED_TRACE(startDisabled ? "every command disabled before" : "every command enabled before");
+    SettingsDialogModel dialog(checker, user.Services());
+    Fill(dialog.Lists());
+    if (startDisabled) DisableAll(dialog);
+    SettingsTree& tree = dialog.Tree(c.page);
+    if (c.emptyTree) tree.Clear();
+    dialog.SetPage(c.page);
+    dialog.Select(c.page, *c.selection != '\0' ? Named(tree, c.selection) : nullptr);
+    dialog.aclOparationControlUpdate();
+
+    const CommandState add = dialog.State(SettingsCommand::acnAddNode);
+    const CommandState del = dialog.State(SettingsCommand::acnDeleteNode);
+    const CommandState child = dialog.State(SettingsCommand::acnAddChildNode);
+    EXPECT_EQ(add.visible, c.addVisible);
+    ExpectEnabled(c.addEnabled, !startDisabled, add.enabled, "acnAddNode");
+    EXPECT_TRUE(del.visible);
+    ExpectEnabled(c.deleteEnabled, !startDisabled, del.enabled, "acnDeleteNode");
+    EXPECT_EQ(child.visible, c.childVisible);
+    ExpectEnabled(c.childEnabled, !startDisabled, child.enabled, "acnAddChildNode");
+  }
+}
+
+using P = SettingsPage;
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CommandStateTest,
+    ::testing::Values(
+        StateCase{P::tbsSignature, "", false, false, 'u', '0', false, '0'},
+        StateCase{P::tbsSignature, "S2", false, false, 'u', '0', true, '1'},
+        StateCase{P::tbsSignature, "S1", false, false, 'u', '0', true, '1'},
+        StateCase{P::tbsSignature, "D1", false, false, 'u', '1', false, '0'},
+        StateCase{P::tbsSignature, "", true, false, 'u', '0', false, '0'},
+        StateCase{P::tbsAttchFile, "", false, true, '1', '1', false, 'u'},
+        StateCase{P::tbsAttchFile, "K1", false, true, '1', '1', false, 'u'},
+        StateCase{P::tbsAttchFile, "", true, true, '1', '0', false, 'u'},
+        StateCase{P::tbsCustomized, "", false, true, 'u', '1', true, '0'},
+        StateCase{P::tbsCustomized, "F1", false, true, '1', '1', true, '0'},
+        StateCase{P::tbsCustomized, "F2", false, true, '1', '1', true, '1'},
+        StateCase{P::tbsCustomized, "M1", false, true, '0', '1', true, '0'},
+        StateCase{P::tbsCustomized, "", true, true, 'u', '0', true, '0'}));
+
+TEST_F(SettingsDialogTest, AFeelingKeywordWithAMessageCannotGetASecondOne) {
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsCustomized);
+  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
+  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
+  EXPECT_FALSE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  EXPECT_TRUE(user.proposals.empty());
+  EXPECT_EQ(feelings.Root(0)->ChildCount(), 1u);
+}
+
+TEST_F(SettingsDialogTest, DeleteAsksFirstAndTakesTheChildrenWithTheNode) {
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsCustomized);
+  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
+  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
+
+  user.confirms = {false};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  ASSERT_EQ(user.confirmations.size(), 1u);
+  const PromptRequest& asked = user.confirmations[0];
+  EXPECT_EQ(AnsiToUtf8(asked.title), "確認");
+  EXPECT_EQ(AnsiToUtf8(asked.text), "削除してよろしいですか？");
+  EXPECT_EQ(AnsiToUtf8(asked.yesCaption), "はい(&Y)");
+  EXPECT_EQ(AnsiToUtf8(asked.noCaption), "いいえ(&N)");
+  EXPECT_TRUE(asked.question);
+  EXPECT_EQ(feelings.RootCount(), 1u);
+
+  user.confirms = {true};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_TRUE(feelings.Empty());
+  EXPECT_EQ(feelings.Selected(), nullptr);
+}
+
+TEST_F(SettingsDialogTest, DeleteWithNothingSelectedDeletesNothing) {
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  user.confirms = {true};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).RootCount(), 1u);
+}
+
+TEST_F(SettingsDialogTest, AnErrorInACommandIsReportedAndTheDialogGoesOn) {
+  SettingsDialogServices services = user.Services();
+  services.inputKeyword = [](const std::string&, const std::string&, std::string&) -> bool {
+    throw Error("input failed");
+  };
+  SettingsDialogModel dialog(*checker, services);
+  dialog.SettingsFormShow();
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_EQ(user.errors, std::vector<std::string>{"input failed"});
+  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
+  EXPECT_TRUE(dialog.CloseRequested(false));
+}
+
+TEST_F(SettingsDialogTest, CancelAfterEditsLeavesTheFileByteForByte) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  dialog.SetPage(SettingsPage::tbsSignature);
+  dialog.Select(SettingsPage::tbsSignature, Signature("Work")->Child(0));
+  user.confirms = {true};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+
+  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_FALSE(dialog.OkPressed());
+  EXPECT_EQ(ReadBytes(SettingsPath()), kTwoSignaturesFile);
+}
+
+TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOtherMailboxesSignatures) {
+  AddSignature("$$$00001Work.txt", "new text\n");
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  EXPECT_TRUE(dialog.CloseRequested(true));
+  EXPECT_TRUE(dialog.OkPressed());
+  EXPECT_TRUE(user.errors.empty());
+  std::string expected = kTwoSignaturesFile;
+  expected.replace(expected.find("old text"), 8, "new text");
+  EXPECT_EQ(ReadBytes(SettingsPath()), expected);
+}
+
+TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSurviveTheSave) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  std::filesystem::create_directory(temp.Path() / "box" / "$$$00002Elsewhere.txt");
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  ASSERT_EQ(user.errors.size(), 1u);
+  EXPECT_FALSE(user.errors[0].empty());
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsSignature).RootCount(), 1u);
+
+  EXPECT_TRUE(dialog.CloseRequested(true));
+  EXPECT_NE(ReadBytes(SettingsPath()).find("<sign name=\"Elsewhere\">another mailbox&#13;\n<domain>else.example</domain>"),
+            std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogOpenAndTheUserCanStillLeave) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  SettingsDialogModel& dialog = Show();
+  dialog.SetPage(SettingsPage::tbsAttchFile);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
+
+  EXPECT_FALSE(dialog.CloseRequested(true));
+  ASSERT_EQ(user.errors.size(), 1u);
+  const std::string failure = user.errors[0];
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(dialog.OkPressed());
+  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).RootCount(), 1u);
+  EXPECT_TRUE(user.confirmations.empty());
+
+  // Cancel saves again, and when that fails too asks whether to leave.
+  user.confirms = {false, true};
+  EXPECT_FALSE(dialog.CloseRequested(false));
+  ASSERT_EQ(user.confirmations.size(), 1u);
+  EXPECT_EQ(AnsiToUtf8(user.confirmations[0].title), "確認");
+  EXPECT_TRUE(user.confirmations[0].question);
+  EXPECT_EQ(user.confirmations[0].text.rfind(failure, 0), 0u);
+  EXPECT_EQ(user.errors.size(), 1u);
+  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "Postwarden.xml"));
+}
+
+TEST_F(SettingsDialogTest, OkAfterAFailedSaveSavesOnceTheFileCanBeWritten) {
+  SettingsDialogModel& dialog = Show();
+  std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
+  EXPECT_FALSE(dialog.CloseRequested(true));
+  std::filesystem::remove(temp.Path() / "Postwarden.xml");
+  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(user.confirmations.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "Postwarden.xml"));
+}
+
+TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  EXPECT_EQ(SettingsListing(Show()),
+            "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
+            "[添付ファイルをポストワーデン]\n  report\n"
+            "[気持ちをポストワーデン]\n  sorry\n    really?\n");
+}
+
+}  // namespace
+}  // namespace pw

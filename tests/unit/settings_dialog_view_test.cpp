@@ -1,0 +1,468 @@
+// The settings dialog's window, driven with window messages (Windows only).
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checks/uPostwarden.h"
+#include "platform/files.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "plugin/Plugin.h"
+#include "settings/SettingsDialog.h"
+#include "settings/uInputKey.h"
+#include "settings_test_support.h"
+#include "ui/form_driver.h"
+#include "ui/screenshot.h"
+#include "unit/checks_fixture.h"
+#endif
+
+namespace pw {
+namespace {
+
+#ifdef _WIN32
+
+using pw::test::Child;
+using pw::test::Click;
+using pw::test::FormDriver;
+using pw::test::PressKey;
+using pw::test::TextOf;
+using pw::testing::ReadBytes;
+using pw::testing::TempFolder;
+using pw::testing::WriteBytes;
+
+std::wstring W(const char* utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+constexpr char kSettings[] =
+    "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
+    "<config_group_of_sign><sign name=\"Work\">Taro&#13;\nSales&#13;\n<domain>work.example</domain>"
+    "<domain>partner.example</domain></sign></config_group_of_sign>"
+    "<config_group_of_attachfile><keyword_of_attachfile>report</keyword_of_attachfile></config_group_of_attachfile>"
+    "<config_group_of_custmized><keyword_of_custmized>sorry<message_of_custmized>really?</message_of_custmized>"
+    "</keyword_of_custmized></config_group_of_custmized></config_root>";
+
+BOOL CALLBACK MatchPrompt(HWND window, LPARAM param) {
+  if (IsWindowVisible(window) && GetPropW(window, kPromptProperty) != nullptr) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindPrompt() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &MatchPrompt, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+BOOL CALLBACK MatchMenu(HWND window, LPARAM param) {
+  wchar_t cls[16] = {};
+  GetClassNameW(window, cls, 16);
+  if (IsWindowVisible(window) && lstrcmpW(cls, L"#32768") == 0) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct FoundChild {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<FoundChild*>(param);
+  if (GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchAnyForm(HWND window, LPARAM param) {
+  if (GetPropW(window, controls::kFormProperty) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchHints(HWND window, LPARAM param) {
+  wchar_t cls[32] = {};
+  GetClassNameW(window, cls, 32);
+  if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+// The hint that the form's tooltip window holds for `control`.
+std::wstring HintOf(HWND form, HWND control) {
+  HWND hints = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &MatchHints, reinterpret_cast<LPARAM>(&hints));
+  if (hints == nullptr) return L"(no hints)";
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = form;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageW(hints, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+HWND FindPopupMenu() {
+  HWND found = nullptr;
+  EnumWindows(&MatchMenu, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The open popup menu's items as "caption" or "caption (disabled)".
+std::vector<std::wstring> MenuItems(HWND menuWindow) {
+  std::vector<std::wstring> items;
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    items.push_back(std::wstring(text) + ((state & MF_GRAYED) != 0 ? L" (disabled)" : L""));
+  }
+  return items;
+}
+
+class SettingsDialogViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mailBox = std::string("box") + files::kPathDelimiter;
+    std::filesystem::create_directory(temp.Path() / "box");
+    WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
+    WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
+    Checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+  }
+  void TearDown() override { Checker.reset(); }
+
+  // A control anywhere in the form, pages included.
+  static HWND Find(HWND form, int id) {
+    FoundChild search{id, nullptr};
+    EnumChildWindows(form, &MatchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  static void SelectPage(HWND form, int index) {
+    HWND tabs = Find(form, kSettingsPagesId);
+    TabCtrl_SetCurSel(tabs, index);
+    NMHDR header{tabs, static_cast<UINT_PTR>(kSettingsPagesId), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(form, WM_NOTIFY, kSettingsPagesId, reinterpret_cast<LPARAM>(&header));
+  }
+
+  static std::wstring ItemText(HWND tree, HTREEITEM item) {
+    wchar_t text[256] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 256;
+    TreeView_GetItem(tree, &tv);
+    return text;
+  }
+
+  static void Screenshot(HWND form, const wchar_t* name) {
+    UpdateWindow(form);
+    EXPECT_TRUE(pw::test::SaveScreenshotPng(form, pw::test::ProgramFolder() + name));
+  }
+
+  // Whether a message to `to` ending with the signature goes out unasked.
+  int CheckTo(const std::string& to, testing::ScriptedPrompt& prompt) {
+    TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    checker.SetSource(testing::PlainMessage("Hello\r\n\r\nTaro\r\nSales"));
+    checker.CollectRecipientDomains(to.c_str(), "", "");
+    return checker.CheckSignature();
+  }
+
+  TempFolder temp;
+  std::string mailBox;
+};
+
+TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTheChecks) {
+  testing::ScriptedPrompt before;
+  before.Answer({false});
+  EXPECT_EQ(CheckTo("a@new.example", before), -1);
+
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        EXPECT_EQ(TextOf(form), W("ZENTREVA ポストワーデン"));
+        RECT client{};
+        GetClientRect(form, &client);
+        EXPECT_EQ(client.right, 593);
+        EXPECT_EQ(client.bottom, 406);
+        EXPECT_EQ(TabCtrl_GetCurSel(Find(form, kSettingsPagesId)), 0);
+        HWND tree = Find(form, kTrvDomainId);
+        HTREEITEM work = TreeView_GetRoot(tree);
+        EXPECT_EQ(TreeView_GetSelection(tree), work);
+        EXPECT_EQ(ItemText(tree, work), L"Work");
+        EXPECT_EQ(TextOf(Find(form, kMemPreviewId)), L"Taro\r\nSales\r\n");
+        EXPECT_EQ(HintOf(form, tree), W("左で設定した署名が使用されていた場合に\r\nメールをそのまま送信しても問題ない\r\n"
+                                        "ドメイン名をリストします。\r\n右クリックかInsert/Deleteボタンでドメイン名の追加/削除ができます"));
+        EXPECT_EQ(HintOf(form, Find(form, kMemPreviewId)).rfind(W("ここで設定した署名が"), 0), 0u);
+        HTREEITEM domain = TreeView_GetChild(tree, work);
+        EXPECT_EQ(ItemText(tree, domain), L"work.example");
+        EXPECT_NE(TreeView_GetItemState(tree, work, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+        TreeView_SelectItem(tree, domain);
+        EXPECT_EQ(TextOf(Find(form, kMemPreviewId)), L"Taro\r\nSales\r\n");
+        TreeView_SelectItem(tree, work);
+        Screenshot(form, L"settings-signature-page.png");
+        Click(Find(form, kBtnAddDomainId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("新規ドメインの追加(&A)")) return false;
+        HWND edit = Child(form, kInputKeyEditId);
+        EXPECT_EQ(TextOf(edit), W("ドメイン01"));
+        SetWindowTextW(edit, L"new.example");
+        Click(Child(form, kInputKeyOkId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        HTREEITEM work = TreeView_GetRoot(tree);
+        HTREEITEM last = TreeView_GetChild(tree, work);
+        while (TreeView_GetNextSibling(tree, last) != nullptr) last = TreeView_GetNextSibling(tree, last);
+        EXPECT_EQ(ItemText(tree, last), L"new.example");
+        EXPECT_EQ(TreeView_GetSelection(tree), work);
+        Click(Find(form, kBtnOKId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+
+  EXPECT_NE(ReadBytes(temp.Ansi() + "Postwarden.xml").find("<domain>new.example</domain>"), std::string::npos);
+  testing::ScriptedPrompt after;
+  EXPECT_EQ(CheckTo("a@new.example", after), 0);
+  EXPECT_TRUE(after.seen.empty());
+}
+
+TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotClose) {
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        TreeView_SelectItem(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree)));
+        SetFocus(tree);
+        PressKey('D', true);
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        EXPECT_EQ(TextOf(prompt), W("確認"));
+        Click(GetDlgItem(prompt, kPromptNoId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"work.example");
+        SetFocus(tree);
+        PressKey('D', true);
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        Click(GetDlgItem(prompt, kPromptYesId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"partner.example");
+        SetFocus(tree);
+        PressKey(VK_ESCAPE);
+        PressKey(VK_RETURN);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        EXPECT_TRUE(IsWindowVisible(form));
+        EXPECT_EQ(FindPrompt(), nullptr);
+        Click(Find(form, kBtnCancelId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings);
+}
+
+TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTheSelection) {
+  std::vector<std::vector<std::wstring>> menus;
+  auto readMenu = [&](const wchar_t* screenshot) {
+    return [&, screenshot](HWND) {
+      HWND menu = FindPopupMenu();
+      if (menu == nullptr) return false;
+      menus.push_back(MenuItems(menu));
+      if (screenshot != nullptr) {
+        HWND form = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &MatchAnyForm, reinterpret_cast<LPARAM>(&form));
+        Screenshot(form, screenshot);
+      }
+      EndMenu();
+      return true;
+    };
+  };
+  // A right click on the domain while the signature is selected.
+  auto rightClickDomain = [&](HWND form) {
+    if (form == nullptr) return false;
+    HWND tree = Find(form, kTrvDomainId);
+    HTREEITEM domain = TreeView_GetChild(tree, TreeView_GetRoot(tree));
+    RECT r{};
+    TreeView_GetItemRect(tree, domain, &r, TRUE);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // The menu opens where the pointer is, as after a real click.
+    POINT pointer{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree, &pointer);
+    SetCursorPos(pointer.x, pointer.y);
+    PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    PostMessageW(tree, WM_RBUTTONUP, 0, at);
+    return true;
+  };
+  auto contextMenuOn = [&](int page, int treeId, bool selectChild) {
+    return [&, page, treeId, selectChild](HWND form) {
+      if (form == nullptr) return false;
+      SelectPage(form, page);
+      HWND tree = Find(form, treeId);
+      HTREEITEM item = TreeView_GetRoot(tree);
+      if (selectChild) item = TreeView_GetChild(tree, item);
+      TreeView_SelectItem(tree, item);
+      SetFocus(tree);
+      PostMessageW(tree, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), MAKELPARAM(-1, -1));
+      return true;
+    };
+  };
+  FormDriver driver({
+      rightClickDomain,
+      readMenu(L"settings-popup-menu.png"),
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        EXPECT_EQ(TreeView_GetSelection(tree), TreeView_GetRoot(tree));
+        return true;
+      },
+      contextMenuOn(0, kTrvDomainId, true),
+      readMenu(nullptr),
+      contextMenuOn(1, kTrvAttachFileId, false),
+      readMenu(nullptr),
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        Screenshot(form, L"settings-attachment-page.png");
+        return true;
+      },
+      // The selected keyword has its message already.
+      contextMenuOn(2, kTrvCustmizedMessageId, false),
+      readMenu(nullptr),
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        Screenshot(form, L"settings-feeling-page.png");
+        PressKey(VK_ESCAPE);
+        Click(Find(form, kBtnCancelId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  const std::wstring add = W("追加(&A)"), del = W("削除(&D)"), child = W("子項目の追加(&N)");
+  const std::vector<std::vector<std::wstring>> expected = {
+      {del + L" (disabled)", child}, {del}, {add, del}, {add, del, child + L" (disabled)"}};
+  EXPECT_EQ(menus, expected);
+}
+
+TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre) {
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        Click(Find(form, kBtnAboutId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデンのヴァージョン情報")) return false;
+        RECT r{};
+        GetWindowRect(form, &r);
+        EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+        pw::test::PressCloseBox(form);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        pw::test::PressCloseBox(form);
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings);
+}
+
+TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
+  std::filesystem::remove(temp.Path() / "Postwarden.xml");
+  std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
+  std::wstring failure;
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        Click(Find(form, kBtnOKId));
+        return true;
+      },
+      [&](HWND) {
+        HWND box = pw::test::FindErrorBox();
+        if (box == nullptr) return false;
+        failure = pw::test::MessageBoxText(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        pw::test::PressCloseBox(form);
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        EXPECT_EQ(TextOf(prompt), W("確認"));
+        Click(GetDlgItem(prompt, kPromptNoId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        Click(Find(form, kBtnCancelId));
+        return true;
+      },
+      [&](HWND) {
+        HWND prompt = FindPrompt();
+        if (prompt == nullptr) return false;
+        Click(GetDlgItem(prompt, kPromptYesId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "Postwarden.xml"));
+}
+
+#else
+
+TEST(SettingsDialogViewTest, RunsOnWindowsOnly) { GTEST_SKIP() << "the dialog's window exists on Windows only"; }
+
+#endif
+
+}  // namespace
+}  // namespace pw
