@@ -12,19 +12,11 @@
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "platform/wide_win.h"
 
 namespace pw::controls {
 
 namespace {
-
-std::wstring Wide(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  std::wstring out(w.begin(), w.end());
-  // Windows take text up to its first NUL.
-  size_t nul = out.find(L'\0');
-  if (nul != std::wstring::npos) out.resize(nul);
-  return out;
-}
 
 std::wstring WindowTextW(HWND window) {
   int n = GetWindowTextLengthW(window);
@@ -121,7 +113,7 @@ HINSTANCE Form::Module() {
   return module;
 }
 
-void Form::SetCaption(const std::string& ansi) { SetWindowTextW(hwnd_, Wide(ansi).c_str()); }
+void Form::SetCaption(const std::string& ansi) { SetWindowTextW(hwnd_, WindowText(ansi).c_str()); }
 
 std::string Form::Caption() const { return Narrow(WindowTextW(hwnd_)); }
 
@@ -148,7 +140,7 @@ int Form::ClientHeight() const {
 HWND Form::AddChild(const wchar_t* windowClass, int id, const Bounds& b, DWORD style, DWORD exStyle,
                     const std::string& ansiText, HWND parent) {
   if (parent == nullptr) parent = hwnd_;
-  HWND control = CreateWindowExW(exStyle, windowClass, Wide(ansiText).c_str(), WS_CHILD | WS_VISIBLE | style,
+  HWND control = CreateWindowExW(exStyle, windowClass, WindowText(ansiText).c_str(), WS_CHILD | WS_VISIBLE | style,
                                  b.left, b.top, b.width, b.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Module(), nullptr);
   if (control == nullptr) ThrowWindowError("A control of the dialog cannot be created");
@@ -237,7 +229,7 @@ void Form::SetDefaultButton(HWND button) {
 
 void Form::SetCancelButton(HWND button) { cancelButton_ = button; }
 
-void Form::SetText(HWND control, const std::string& ansi) { SetWindowTextW(control, Wide(ansi).c_str()); }
+void Form::SetText(HWND control, const std::string& ansi) { SetWindowTextW(control, WindowText(ansi).c_str()); }
 
 std::string Form::Text(HWND control) { return Narrow(WindowTextW(control)); }
 
@@ -494,7 +486,7 @@ bool InsertLimited(HWND edit, const std::wstring& typed, size_t maxBytes) {
   const std::string fitting = FittingPart(inserted, AnsiLength(text), AnsiLength(text.substr(start, end - start)),
                                           maxBytes);
   if (fitting.size() == inserted.size()) return true;
-  if (!fitting.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(fitting).c_str()));
+  if (!fitting.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(WindowText(fitting).c_str()));
   MessageBeep(MB_OK);
   return false;
 }

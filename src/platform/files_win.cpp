@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/files_detail.h"
 #include "platform/text.h"
+#include "platform/wide_win.h"
 
 namespace pw::files {
 
@@ -16,11 +17,6 @@ namespace {
 
 using detail::Failure;
 using detail::FailureText;
-
-std::wstring Wide(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  return std::wstring(w.begin(), w.end());
-}
 
 std::string Ansi(const wchar_t* wide) {
   return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(wide)));
@@ -65,7 +61,7 @@ class Handle {
 std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((Wide(prefix) + L"*.txt").c_str(), &data);
+  HANDLE find = FindFirstFileW((WideText(prefix) + L"*.txt").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     // "*.txt" also matches a longer extension through its short 8.3 name.
@@ -76,7 +72,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  Handle file(CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) throw Error(FailureText(Failure::Open, path, Reason(GetLastError())));
   // A pipe or a device behind the name is no file to read.
@@ -98,7 +94,7 @@ std::string ReadWholeFile(const std::string& path) {
   return content;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return GetFileAttributesW(WideText(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 namespace {
 
@@ -116,7 +112,7 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 bool WriteNewFile(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Wide(path);
+  const std::wstring target = WideText(path);
   if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
@@ -135,7 +131,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
 }
 
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Wide(path);
+  const std::wstring target = WideText(path);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Error(FailureText(Failure::Write, path, Reason(ERROR_ACCESS_DENIED)));

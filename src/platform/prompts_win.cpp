@@ -7,19 +7,11 @@
 
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "platform/wide_win.h"
 
 namespace pw {
 
 namespace {
-
-std::wstring Wide(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  std::wstring out(w.begin(), w.end());
-  // Controls show text up to its first NUL; measuring must agree.
-  size_t nul = out.find(L'\0');
-  if (nul != std::wstring::npos) out.resize(nul);
-  return out;
-}
 
 // A face that draws Japanese: the system's message font when it can, else the
 // first of the usual Japanese user-interface faces that is installed.
@@ -71,10 +63,10 @@ SIZE MeasureText(HDC dc, const std::wstring& text, UINT format, int maxWidth) {
 class PromptDialog {
  public:
   explicit PromptDialog(const PromptRequest& request)
-      : title_(Wide(request.title)),
-        text_(Wide(request.text)),
-        yes_(Wide(request.yesCaption)),
-        no_(Wide(request.noCaption)),
+      : title_(WindowText(request.title)),
+        text_(WindowText(request.text)),
+        yes_(WindowText(request.yesCaption)),
+        no_(WindowText(request.noCaption)),
         question_(request.question) {}
 
   ~PromptDialog() {
@@ -274,8 +266,8 @@ bool ShowPrompt(const PromptRequest& request) {
 
 void ShowErrorBox(const std::string& text) {
   try {
-    std::wstring message = Wide(text);
-    std::wstring title = Wide(Utf8ToAnsi("エラー"));
+    std::wstring message = WindowText(text);
+    std::wstring title = WindowText(Utf8ToAnsi("エラー"));
     MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
   } catch (...) {
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/wide_win.h"
 #include "settings/SettingsDialog.h"
 #include "resources/pictures.h"
 
@@ -16,11 +17,6 @@ namespace {
 using controls::Bounds;
 
 std::string A(const char* utf8) { return Utf8ToAnsi(utf8); }
-
-std::wstring Wide(const std::string& ansi) {
-  const std::u16string text = AnsiToUtf16(ansi);
-  return std::wstring(text.begin(), text.end());
-}
 
 std::string Lines(std::initializer_list<const char*> lines) {
   std::string text;
@@ -69,7 +65,7 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
   pgcConfigration_ = AddChild(WC_TABCONTROLW, kSettingsPagesId, {1, 1, 591, 366}, WS_TABSTOP | WS_CLIPCHILDREN);
   const char* captions[] = {"署名をポストワーデン", "添付ファイルをポストワーデン", "気持ちをポストワーデン"};
   for (int i = 0; i < 3; ++i) {
-    std::wstring caption = Wide(A(captions[i]));
+    std::wstring caption = WideText(A(captions[i]));
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = caption.data();
@@ -177,7 +173,7 @@ HWND T_frmCheckSign::AddTree(int id, const Bounds& bounds, HWND page) {
 
 void T_frmCheckSign::AddHint(HWND control, const std::string& ansiText) {
   if (hints_ == nullptr) return;
-  std::wstring text = Wide(ansiText);
+  std::wstring text = WideText(ansiText);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -297,7 +293,7 @@ void T_frmCheckSign::ShowPopupMenu(HWND tree, int screenX, int screenY) {
     const CommandState state = model_.State(item.command);
     if (!state.visible) continue;
     AppendMenuW(ppmDomain, MF_STRING | (state.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.id),
-                Wide(A(item.caption)).c_str());
+                WideText(A(item.caption)).c_str());
   }
   const int chosen = static_cast<int>(TrackPopupMenu(ppmDomain, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                      screenX, screenY, 0, Handle(), nullptr));
@@ -366,7 +362,7 @@ void T_frmCheckSign::SyncTree(SettingsPage page) {
 
   for (const TreeNode* node : tree.AllNodes()) {
     if (c.items.count(node->Id()) != 0) continue;
-    std::wstring text = Wide(node->Text());
+    std::wstring text = WideText(node->Text());
     TVINSERTSTRUCTW insert{};
     insert.hParent = node->IsRoot() ? TVI_ROOT : c.items[node->Parent()->Id()];
     insert.hInsertAfter = TVI_LAST;
