@@ -153,6 +153,38 @@ TEST_F(XmlTest, ControlCharactersAreWrittenAsQuestionMarks) {
   EXPECT_EQ(back->DocumentElement()->Text(), u"sig???");
 }
 
+TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
+  auto doc = LoadFile(Write("t.xml",
+                            "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
+                            "<\xE6\xB7\xBB\xE4\xBB\x98>t</\xE6\xB7\xBB\xE4\xBB\x98></r>"));
+  ASSERT_TRUE(doc);
+  const struct {
+    std::u16string name;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {u"k", {u"k"}},
+      {u"p:k", {u"pk"}},
+      {u"p:", {}},
+      {u":k", {}},
+      {u"K", {}},
+      {kTenpu, {u"t"}},
+      {u"\xD800", {}},
+      {u"*", {u"kpkkkt", u"k", u"pk", u"kk", u"t"}},
+  };
+  NodePtr root = doc->DocumentElement();
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextsOf(doc->ElementsByTagName(c.name)), c.texts) << std::string(c.name.begin(), c.name.end());
+    std::vector<std::u16string> children = c.texts;
+    if (c.name == u"*") children.erase(children.begin());
+    EXPECT_EQ(TextsOf(root->ChildElements(c.name)), children) << std::string(c.name.begin(), c.name.end());
+  }
+  NodePtr k = root->ChildElements(u"k").at(0);
+  EXPECT_EQ(k->Attribute(u"a"), u"1");
+  EXPECT_EQ(k->Attribute(u"p:a"), u"2");
+  EXPECT_EQ(k->Attribute(u"*"), std::nullopt);
+  EXPECT_EQ(k->Attribute(u"A"), std::nullopt);
+}
+
 TEST_F(XmlTest, FindsElementsInDocumentOrderAndKeepsWhiteSpace) {
   auto doc = LoadFile(Write("t.xml",
                             "<r>\n  <k>1</k><a><k>2<m>x</m></k><b><k>3</k></b></a>\n"
