@@ -84,6 +84,16 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
       if (p == end) break;
       if (*p >= 0x21 && *p != kEsc) return std::nullopt;
     } else {
+      // Eight bytes at a time while none is ESC nor above 0x7F.
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t esc = word ^ 0x1B1B1B1B1B1B1B1Bull;
+        if (((word | ((esc - 0x0101010101010101ull) & ~esc)) & 0x8080808080808080ull) != 0) break;
+        std::memcpy(dst, p, sizeof word);
+        dst += 8;
+        p += 8;
+      }
       while (p < end && *p < 0x80 && *p != kEsc) *dst++ = *p++;
       if (p == end) break;
       if (*p != kEsc) return std::nullopt;

@@ -1,12 +1,21 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace pw {
 
 namespace {
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Whether the eight bytes at `p` are all ASCII, looked at in one word.
+bool EightAscii(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // Single bytes that code page 932 maps although many CP932 tables leave them
@@ -30,9 +39,13 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
   size_t start = 0;
   size_t i = 0;
   while (i < ansi.size()) {
-    const unsigned char b = static_cast<unsigned char>(ansi[i]);
     // Most of a message is ASCII: a character of its own, neither a lead
     // byte nor one mapped here.
+    if (i + 8 <= ansi.size() && EightAscii(ansi.data() + i)) {
+      i += 8;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(ansi[i]);
     if (b < 0x80) {
       ++i;
       continue;

@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -129,6 +130,16 @@ class DecodeTable {
     const size_t n = run.size();
     size_t i = 0;
     while (i < n) {
+      if (asciiAsItself_ && n - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if ((word & 0x8080808080808080ull) == 0) {
+          for (int k = 0; k < 8; ++k) to[k] = in[i + k];
+          to += 8;
+          i += 8;
+          continue;
+        }
+      }
       const unsigned char b = in[i];
       if (kind_[b] == Kind::Single) {
         *to++ = single_[b];
@@ -194,6 +205,10 @@ class DecodeTable {
       }
     }
     if (at != units.size()) return nullptr;
+    table->asciiAsItself_ = true;
+    for (int b = 0; b < 0x80; ++b) {
+      if (table->single_[b] != b) table->asciiAsItself_ = false;
+    }
     return table;
   }
 
@@ -201,6 +216,9 @@ class DecodeTable {
   // holds, as a lead byte, or neither; and whether it may follow a lead byte.
   enum class Kind : unsigned char { Single, Lead, Other };
 
+  // Whether the converter gives every ASCII byte as itself, so a run of
+  // them can be widened eight at a time.
+  bool asciiAsItself_ = false;
   Kind kind_[0x100] = {};
   bool trail_[0x100] = {};
   char16_t single_[0x100] = {};
