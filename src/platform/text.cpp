@@ -39,15 +39,12 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
   size_t start = 0;
   size_t i = 0;
   while (i < ansi.size()) {
-    // Most of a message is ASCII: a character of its own, neither a lead
-    // byte nor one mapped here.
-    if (i + 8 <= ansi.size() && EightAscii(ansi.data() + i)) {
-      i += 8;
-      continue;
-    }
     const unsigned char b = static_cast<unsigned char>(ansi[i]);
+    // Most of a message is ASCII: a character of its own, neither a lead
+    // byte nor one mapped here. Its runs are stepped over a word at a time.
     if (b < 0x80) {
       ++i;
+      while (i + 8 <= ansi.size() && EightAscii(ansi.data() + i)) i += 8;
       continue;
     }
     if (IsLeadByte(b) && i + 1 < ansi.size() && IsTrailByte(static_cast<unsigned char>(ansi[i + 1]))) {

@@ -130,20 +130,19 @@ class DecodeTable {
     const size_t n = run.size();
     size_t i = 0;
     while (i < n) {
-      if (asciiAsItself_ && n - i >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, sizeof word);
-        if ((word & 0x8080808080808080ull) == 0) {
-          for (int k = 0; k < 8; ++k) to[k] = in[i + k];
-          to += 8;
-          i += 8;
-          continue;
-        }
-      }
       const unsigned char b = in[i];
       if (kind_[b] == Kind::Single) {
         *to++ = single_[b];
         ++i;
+        if (b >= 0x80 || !asciiAsItself_) continue;
+        while (n - i >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, in + i, sizeof word);
+          if ((word & 0x8080808080808080ull) != 0) break;
+          for (int k = 0; k < 8; ++k) to[k] = in[i + k];
+          to += 8;
+          i += 8;
+        }
       } else if (kind_[b] == Kind::Lead && i + 1 < n && trail_[in[i + 1]]) {
         *to++ = double_[LeadIndex(b)][in[i + 1]];
         i += 2;
