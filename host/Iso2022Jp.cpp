@@ -1,5 +1,7 @@
 #include "Iso2022Jp.h"
 
+#include <cstring>
+
 namespace pwhost {
 
 namespace {
@@ -57,6 +59,60 @@ std::string DecodeIso2022JpToShiftJis(std::string_view text) {
     }
     ++i;
   }
+  return out;
+}
+
+std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table) {
+  constexpr unsigned char kEsc = 0x1B;
+  // The escapes are dropped and a pair stays a pair, so the result is never
+  // longer than the text.
+  std::string out(text.size(), '\0');
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  bool kanji = false;
+  while (p < end) {
+    if (kanji) {
+      while (end - p >= 2 && p[0] - 0x21u < 94u && p[1] - 0x21u < 94u) {
+        const std::uint16_t sjis = table[(p[0] - 0x21) * 94 + (p[1] - 0x21)];
+        if (sjis == 0) return std::nullopt;
+        dst[0] = static_cast<unsigned char>(sjis >> 8);
+        dst[1] = static_cast<unsigned char>(sjis);
+        dst += 2;
+        p += 2;
+      }
+      if (p == end) break;
+      if (*p >= 0x21 && *p != kEsc) return std::nullopt;
+    } else {
+      // Eight bytes at a time while none is ESC nor above 0x7F.
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t esc = word ^ 0x1B1B1B1B1B1B1B1Bull;
+        if (((word | ((esc - 0x0101010101010101ull) & ~esc)) & 0x8080808080808080ull) != 0) break;
+        std::memcpy(dst, p, sizeof word);
+        dst += 8;
+        p += 8;
+      }
+      while (p < end && *p < 0x80 && *p != kEsc) *dst++ = *p++;
+      if (p == end) break;
+      if (*p != kEsc) return std::nullopt;
+    }
+    if (*p != kEsc) {
+      *dst++ = *p++;
+      continue;
+    }
+    if (end - p < 3) return std::nullopt;
+    if (p[1] == '$' && p[2] == 'B') {
+      kanji = true;
+    } else if (p[1] == '(' && p[2] == 'B') {
+      kanji = false;
+    } else {
+      return std::nullopt;
+    }
+    p += 3;
+  }
+  out.resize(static_cast<size_t>(dst - reinterpret_cast<unsigned char*>(out.data())));
   return out;
 }
 

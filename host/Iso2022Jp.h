@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +13,15 @@ namespace pwhost {
 // arithmetic, without a code page table. Bytes that are no valid JIS pair, and
 // text outside the escapes, are carried over as they are.
 std::string DecodeIso2022JpToShiftJis(std::string_view text);
+
+// The Shift_JIS pair (lead byte high) of each JIS X 0208 pair, row by row from
+// 0x2121; 0 where the converter the table was taken from gives no single pair.
+using JisPairTable = std::array<std::uint16_t, 94 * 94>;
+
+// Decodes the form nearly every message has — ASCII, and JIS X 0208 pairs
+// after ESC $ B, with control bytes — through `table`. Anything else (another
+// escape, a byte above 0x7F, a pair the table lacks) gives nullopt, so the
+// caller's converter decides, byte for byte, what such a text becomes.
+std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table);
 
 }  // namespace pwhost

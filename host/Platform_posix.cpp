@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
+#include "Iso2022Jp.h"
 #include "Platform.h"
 
 namespace pwhost {
@@ -43,6 +45,60 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
   return out;
 }
 
+// Each JIS X 0208 pair as the converter decodes it, so the table path gives
+// the very bytes the converter would. A row goes through in one call; a pair
+// it refuses is left out, and so is any stretch whose output is not one pair
+// for each pair in, which then always goes to the converter.
+JisPairTable PairTableFromConverter() {
+  JisPairTable table{};
+  iconv_t cd = iconv_open("CP932", "ISO-2022-JP");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  const auto enterKanji = [cd] {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char escape[] = {'\x1b', '$', 'B'};
+    char* src = escape;
+    size_t srcLeft = sizeof escape;
+    char sink[8];
+    char* dst = sink;
+    size_t dstLeft = sizeof sink;
+    iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  };
+  for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+    char row[94 * 2];
+    for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+      row[(j2 - 0x21) * 2] = static_cast<char>(j1);
+      row[(j2 - 0x21) * 2 + 1] = static_cast<char>(j2);
+    }
+    enterKanji();
+    char* src = row;
+    size_t srcLeft = sizeof row;
+    while (srcLeft >= 2) {
+      char outBytes[sizeof row * 4];
+      char* dst = outBytes;
+      size_t dstLeft = sizeof outBytes;
+      const auto first = (src - row) / 2;
+      const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+      const auto last = (src - row) / 2;
+      if ((src - row) % 2 != 0) break;
+      if (dst - outBytes == 2 * (last - first)) {
+        for (auto k = first; k < last; ++k) {
+          table[(j1 - 0x21) * 94 + k] = static_cast<std::uint16_t>(static_cast<unsigned char>(outBytes[2 * (k - first)]) << 8 |
+                                                                    static_cast<unsigned char>(outBytes[2 * (k - first) + 1]));
+        }
+      }
+      if (rc != static_cast<size_t>(-1)) break;
+      src += 2;
+      srcLeft -= 2;
+      enterKanji();
+    }
+  }
+  iconv_close(cd);
+  return table;
+}
+
+// Below this the table costs more to take than the converter would.
+constexpr size_t kTableWorthwhile = 64 * 1024;
+
 }  // namespace
 
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
@@ -53,7 +109,13 @@ void PrepareUiThread() {}
 
 std::string Utf8ToShiftJis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
-std::string Iso2022JpToShiftJis(std::string_view text) { return Convert("CP932", "ISO-2022-JP", text); }
+std::string Iso2022JpToShiftJis(std::string_view text) {
+  if (text.size() >= kTableWorthwhile) {
+    static const JisPairTable table = PairTableFromConverter();
+    if (auto decoded = DecodeCommonIso2022Jp(text, table)) return std::move(*decoded);
+  }
+  return Convert("CP932", "ISO-2022-JP", text);
+}
 
 char PathDelimiter() { return '/'; }
 

@@ -156,17 +156,21 @@ std::string ReadWholeFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw Error(FailureText(Failure::Open, path, Utf8ToAnsi("通常のファイルではありません")));
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  std::string content;
-  char buffer[65536];
+  // Read straight into a text of the file's size; a file that grows while it
+  // is read is read on to its end.
+  std::string content(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  size_t filled = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (filled == content.size()) content.resize(content.size() * 2);
+    ssize_t n = ::read(fd.get(), content.data() + filled, content.size() - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(FailureText(Failure::Read, path, Reason(errno)));
     }
-    content.append(buffer, static_cast<size_t>(n));
+    filled += static_cast<size_t>(n);
   }
+  content.resize(filled);
   return content;
 }
 

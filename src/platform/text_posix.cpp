@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -133,6 +134,15 @@ class DecodeTable {
       if (kind_[b] == Kind::Single) {
         *to++ = single_[b];
         ++i;
+        if (b >= 0x80 || !asciiAsItself_) continue;
+        while (n - i >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, in + i, sizeof word);
+          if ((word & 0x8080808080808080ull) != 0) break;
+          for (int k = 0; k < 8; ++k) to[k] = in[i + k];
+          to += 8;
+          i += 8;
+        }
       } else if (kind_[b] == Kind::Lead && i + 1 < n && trail_[in[i + 1]]) {
         *to++ = double_[LeadIndex(b)][in[i + 1]];
         i += 2;
@@ -194,6 +204,10 @@ class DecodeTable {
       }
     }
     if (at != units.size()) return nullptr;
+    table->asciiAsItself_ = true;
+    for (int b = 0; b < 0x80; ++b) {
+      if (table->single_[b] != b) table->asciiAsItself_ = false;
+    }
     return table;
   }
 
@@ -201,6 +215,9 @@ class DecodeTable {
   // holds, as a lead byte, or neither; and whether it may follow a lead byte.
   enum class Kind : unsigned char { Single, Lead, Other };
 
+  // Whether the converter gives every ASCII byte as itself, so a run of
+  // them can be widened eight at a time.
+  bool asciiAsItself_ = false;
   Kind kind_[0x100] = {};
   bool trail_[0x100] = {};
   char16_t single_[0x100] = {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -70,9 +71,33 @@ std::u16string QualifiedName(const xmlNode* n) {
   return name;
 }
 
-bool NameMatches(const xmlNode* n, std::u16string_view name) {
-  return name == u"*" || QualifiedName(n) == name;
-}
+// A name as libxml2 holds names, in UTF-8, so that walking a large document
+// converts none of its nodes' names. "*" stands for every element name, as
+// the DOM has it, but for no attribute name.
+class NameQuery {
+ public:
+  enum class Star { AnyName, Literal };
+  explicit NameQuery(std::u16string_view name, Star star = Star::AnyName)
+      : any_(star == Star::AnyName && name == u"*"), utf8_(Utf16ToUtf8(name)), exact_(Utf8ToUtf16(utf8_) == name) {}
+
+  bool Matches(const xmlNode* n) const {
+    if (any_) return true;
+    // A name with a lone surrogate has no UTF-8 form and is no node's name.
+    if (!exact_ || !n->name) return false;
+    std::string_view rest = utf8_;
+    if (n->ns && n->ns->prefix) {
+      const std::string_view prefix = reinterpret_cast<const char*>(n->ns->prefix);
+      if (!rest.starts_with(prefix) || rest.size() <= prefix.size() || rest[prefix.size()] != ':') return false;
+      rest.remove_prefix(prefix.size() + 1);
+    }
+    return rest == reinterpret_cast<const char*>(n->name);
+  }
+
+ private:
+  bool any_;
+  std::string utf8_;
+  bool exact_;
+};
 
 // Links at the end of the parent's children directly: xmlAddChild merges
 // adjacent text nodes and frees one of them, which would leave a wrapper
@@ -96,11 +121,12 @@ xmlNodePtr Unwrap(const NodePtr& node, const std::shared_ptr<DocState>& state);
 // In document order, walking the links rather than recursing, so that no
 // depth of nesting can exhaust the stack.
 void CollectElements(const std::shared_ptr<DocState>& state, std::u16string_view name, std::vector<NodePtr>& out) {
+  const NameQuery query(name);
   const xmlNodePtr top = reinterpret_cast<xmlNodePtr>(state->doc);
   xmlNodePtr n = top->children;
   while (n) {
     if (n->type == XML_ELEMENT_NODE) {
-      if (NameMatches(n, name)) out.push_back(Wrap(state, n));
+      if (query.Matches(n)) out.push_back(Wrap(state, n));
       if (n->children) {
         n = n->children;
         continue;
@@ -182,8 +208,9 @@ class LibxmlNode : public Node {
   std::vector<NodePtr> ChildElements(std::u16string_view name) const override {
     std::vector<NodePtr> out;
     if (node_->type != XML_ELEMENT_NODE) return out;
+    const NameQuery query(name);
     for (xmlNodePtr n = node_->children; n; n = n->next) {
-      if (n->type == XML_ELEMENT_NODE && NameMatches(n, name)) out.push_back(Wrap(state_, n));
+      if (n->type == XML_ELEMENT_NODE && query.Matches(n)) out.push_back(Wrap(state_, n));
     }
     return out;
   }
@@ -199,9 +226,10 @@ class LibxmlNode : public Node {
 
   std::optional<std::u16string> Attribute(std::u16string_view name) const override {
     if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
+    const NameQuery query(name, NameQuery::Star::Literal);
     for (xmlAttrPtr a = node_->properties; a; a = a->next) {
       xmlNodePtr n = reinterpret_cast<xmlNodePtr>(a);
-      if (QualifiedName(n) != name) continue;
+      if (!query.Matches(n)) continue;
       xmlChar* value = xmlNodeGetContent(n);
       std::u16string text = FromXml(value);
       xmlFree(value);

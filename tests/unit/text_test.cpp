@@ -238,5 +238,20 @@ TEST(TextTest, ALongTextDecodesAsItsCharactersDoOneByOne) {
   EXPECT_TRUE(AnsiToUtf16(text) == expected);
 }
 
+TEST(TextTest, ALongTextOfAsciiRunsBetweenBackslashTrailsDecodesAsItsPiecesDo) {
+  // Runs of every length up to past two words, each after a character whose
+  // trail byte is the backslash, so no run may start inside a character.
+  std::string text;
+  std::u16string expected;
+  while (text.size() < (1u << 17)) {
+    for (size_t length = 0; length <= 20; ++length) {
+      const std::string run = kTrailBytesAnsi + std::string(length, 'x') + "\\";
+      text += run;
+      expected += AnsiToUtf16(run);
+    }
+  }
+  EXPECT_TRUE(AnsiToUtf16(text) == expected);
+}
+
 }  // namespace
 }  // namespace pw

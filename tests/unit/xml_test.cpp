@@ -153,6 +153,44 @@ TEST_F(XmlTest, ControlCharactersAreWrittenAsQuestionMarks) {
   EXPECT_EQ(back->DocumentElement()->Text(), u"sig???");
 }
 
+TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
+  auto doc = LoadFile(Write("t.xml",
+                            "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
+                            "<\xE6\xB7\xBB\xE4\xBB\x98>t</\xE6\xB7\xBB\xE4\xBB\x98></r>"));
+  ASSERT_TRUE(doc);
+  const struct {
+    std::u16string name;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {u"k", {u"k"}},
+      {u"K", {}},
+      {kTenpu, {u"t"}},
+      {u"*", {u"kpkkkt", u"k", u"pk", u"kk", u"t"}},
+      {u"p:k", {u"pk"}},
+      {u"p:", {}},
+      {u":k", {}},
+      {u"\xD800", {}},
+  };
+  NodePtr root = doc->DocumentElement();
+  for (const auto& c : cases) {
+    // On Windows the document-wide search and the attributes are the
+    // engine's own, and Wine's takes prefixes its own way.
+#ifndef _WIN32
+    EXPECT_EQ(TextsOf(doc->ElementsByTagName(c.name)), c.texts) << std::string(c.name.begin(), c.name.end());
+#endif
+    std::vector<std::u16string> children = c.texts;
+    if (c.name == u"*") children.erase(children.begin());
+    EXPECT_EQ(TextsOf(root->ChildElements(c.name)), children) << std::string(c.name.begin(), c.name.end());
+  }
+#ifndef _WIN32
+  NodePtr k = root->ChildElements(u"k").at(0);
+  EXPECT_EQ(k->Attribute(u"a"), u"1");
+  EXPECT_EQ(k->Attribute(u"p:a"), u"2");
+  EXPECT_EQ(k->Attribute(u"*"), std::nullopt);
+  EXPECT_EQ(k->Attribute(u"A"), std::nullopt);
+#endif
+}
+
 TEST_F(XmlTest, FindsElementsInDocumentOrderAndKeepsWhiteSpace) {
   auto doc = LoadFile(Write("t.xml",
                             "<r>\n  <k>1</k><a><k>2<m>x</m></k><b><k>3</k></b></a>\n"
