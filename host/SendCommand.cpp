@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "ComposeFile.h"
 #include "HostState.h"
 #include "Presser.h"
 
@@ -17,8 +18,6 @@ namespace pwhost {
 bool IsPress(const std::string& word) {
   return word == "yes" || word == "no" || word == "escape" || word == "close" || word == "enter";
 }
-
-namespace {
 
 std::optional<std::string> ReadFile(const std::string& utf8Path) {
   const std::u8string path8(utf8Path.begin(), utf8Path.end());
@@ -88,6 +87,8 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
   std::erase_if(window.headers, [&](const auto& field) { return SameName(field.first, name); });
   window.headers.emplace_back(name, value);
 }
+
+namespace {
 
 int Usage(const std::string& problem) {
   WriteErr("postwarden-host: send: " + problem +
