@@ -34,6 +34,8 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
   return bytes;
 }
 
+namespace {
+
 bool HasBareLf(const std::string& text) {
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
     if (at == 0 || text[at - 1] != '\r') return true;
@@ -41,7 +43,8 @@ bool HasBareLf(const std::string& text) {
   return false;
 }
 
-// Mail travels with CR LF; files on disk often have bare LF.
+}  // namespace
+
 std::string WithCrLf(std::string text) {
   if (!HasBareLf(text)) return text;
   std::string out;
@@ -53,6 +56,8 @@ std::string WithCrLf(std::string text) {
   return out;
 }
 
+namespace {
+
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -61,7 +66,8 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The header fields in front of the first empty line, folded lines joined.
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string& source) {
   std::vector<std::pair<std::string, std::string>> fields;
   size_t pos = 0;
