@@ -74,6 +74,16 @@ const std::vector<Command>& Commands() {
        "                       close, enter, escape, tab, space, delete, alt+X, type:TEXT, shot:FILE.png\n"
        "                       (Windows; POSIX asks on standard input)",
        &RunShow},
+      {"explain",
+       "explain [--to TEXT] [--cc TEXT] [--bcc TEXT] [--json] MESSAGE.eml\n"
+       "                       print what each check finds in the message and the prompts it would show,\n"
+       "                       as if each were answered Yes, without showing any: exit status 0 when the\n"
+       "                       message would go without a question, 1 when some check would ask",
+       &RunExplain},
+      {"lint",
+       "lint [--json]          print what in the settings file and the mailbox's signature files will not\n"
+       "                       work as meant: exit status 0 when nothing, 1 when something was found",
+       &RunLint},
   };
   return commands;
 }

@@ -64,5 +64,7 @@ int RunEvents(Session& session);
 int RunSend(Session& session);
 int RunSetup(Session& session);
 int RunShow(Session& session);
+int RunExplain(Session& session);
+int RunLint(Session& session);
 
 }  // namespace pwhost

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "ComposeFile.h"
 #include "HostState.h"
 #include "Presser.h"
 
@@ -17,8 +18,6 @@ namespace pwhost {
 bool IsPress(const std::string& word) {
   return word == "yes" || word == "no" || word == "escape" || word == "close" || word == "enter";
 }
-
-namespace {
 
 std::optional<std::string> ReadFile(const std::string& utf8Path) {
   const std::u8string path8(utf8Path.begin(), utf8Path.end());
@@ -35,6 +34,8 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
   return bytes;
 }
 
+namespace {
+
 bool HasBareLf(const std::string& text) {
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
     if (at == 0 || text[at - 1] != '\r') return true;
@@ -42,7 +43,8 @@ bool HasBareLf(const std::string& text) {
   return false;
 }
 
-// Mail travels with CR LF; files on disk often have bare LF.
+}  // namespace
+
 std::string WithCrLf(std::string text) {
   if (!HasBareLf(text)) return text;
   std::string out;
@@ -54,6 +56,8 @@ std::string WithCrLf(std::string text) {
   return out;
 }
 
+namespace {
+
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -62,7 +66,8 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The header fields in front of the first empty line, folded lines joined.
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string& source) {
   std::vector<std::pair<std::string, std::string>> fields;
   size_t pos = 0;
@@ -88,6 +93,8 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
   std::erase_if(window.headers, [&](const auto& field) { return SameName(field.first, name); });
   window.headers.emplace_back(name, value);
 }
+
+namespace {
 
 int Usage(const std::string& problem) {
   WriteErr("postwarden-host: send: " + problem +

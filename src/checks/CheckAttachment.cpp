@@ -4,28 +4,31 @@
 
 namespace pw {
 
-int TCheckSign::CheckAttachment() {
-  int verdict = 0;
-  if (!message_ || !message_->HasNoFile()) return verdict;
-  checks::CheckSettings* settings = OpenSettings();
-  if (!settings) return verdict;
-
-  const std::string lead = Utf8ToAnsi("メール本文に添付確認キーワード\"");
-  const std::string tail = Utf8ToAnsi("\"がありますが\r\nファイルが添付されていないようです。\r\n無視して送信しますか？");
-  const std::string sendCaption = Utf8ToAnsi("送信");
-  const std::string stopCaption = Utf8ToAnsi("中止");
-  // One pass finds every keyword; the warnings then follow the file's order.
-  const checks::KeywordList& keywords = settings->AttachmentKeywords();
-  const std::vector<bool> found = keywords.search->Occurring(message_->Body());
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (!found[i]) continue;
-    if (!ShowWarning(prompt_, lead + keywords.keywords[i] + tail, sendCaption, stopCaption)) {
-      verdict = -1;
-      break;
-    }
-    verdict = 0;
+checks::AttachmentFindings TCheckSign::FindAttachment() {
+  checks::AttachmentFindings findings;
+  if (!message_) return findings;
+  if (!message_->HasNoFile()) {
+    findings.attached = true;
+    return findings;
   }
-  return verdict;
+  checks::CheckSettings* settings = OpenSettings();
+  if (!settings) return findings;
+  findings.settingsLoaded = true;
+
+  // One pass finds every keyword; the findings then follow the file's order.
+  const checks::KeywordList& keywords = settings->AttachmentKeywords();
+  const std::vector<std::size_t> positions = keywords.search->FirstPositions(message_->Body());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] == std::u16string_view::npos) continue;
+    checks::KeywordFinding& found = findings.keywords.emplace_back();
+    found.element = i;
+    found.keyword = keywords.keywords[i];
+    found.position = positions[i];
+    found.length = checks::SearchForm(found.keyword).size();
+  }
+  return findings;
 }
+
+int TCheckSign::CheckAttachment() { return Ask(checks::AttachmentPrompts(FindAttachment())); }
 
 }  // namespace pw

@@ -4,28 +4,31 @@
 
 namespace pw {
 
-int TCheckSign::CheckFeeling() {
-  int verdict = 0;
-  if (!message_) return verdict;
+checks::FeelingFindings TCheckSign::FindFeeling() {
+  checks::FeelingFindings findings;
+  if (!message_) return findings;
   checks::CheckSettings* settings = OpenSettings();
-  if (!settings) return verdict;
+  if (!settings) return findings;
+  findings.settingsLoaded = true;
 
-  const std::string sendCaption = Utf8ToAnsi("送信する");
-  const std::string reconsiderCaption = Utf8ToAnsi("考え直す");
-  // One pass finds every keyword; the prompts then follow the file's order.
+  // One pass finds every keyword; the findings then follow the file's order.
   const checks::KeywordList& keywords = settings->FeelingKeywords();
-  const std::vector<bool> found = keywords.search->Occurring(message_->Body());
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (!found[i]) continue;
+  const std::vector<std::size_t> positions = keywords.search->FirstPositions(message_->Body());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] == std::u16string_view::npos) continue;
+    checks::KeywordFinding& found = findings.keywords.emplace_back();
+    found.element = i;
+    found.keyword = keywords.keywords[i];
+    found.position = positions[i];
+    found.length = checks::SearchForm(found.keyword).size();
     std::string confirmation;
-    if (!checks::FirstChildElementText(*keywords.elements[i], u"message_of_custmized", confirmation)) continue;
-    if (!ShowWarning(prompt_, confirmation, sendCaption, reconsiderCaption)) {
-      verdict = -1;
-      break;
+    if (checks::FirstChildElementText(*keywords.elements[i], u"message_of_custmized", confirmation)) {
+      found.message = std::move(confirmation);
     }
-    verdict = 0;
   }
-  return verdict;
+  return findings;
 }
+
+int TCheckSign::CheckFeeling() { return Ask(checks::FeelingPrompts(FindFeeling())); }
 
 }  // namespace pw

@@ -73,6 +73,7 @@ KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
       ++endStates_;
     }
     keywordState_.push_back(state);
+    keywordLength_.push_back(keyword.size());
   }
 
   states_.resize(children.size());
@@ -152,9 +153,9 @@ std::uint32_t KeywordSearch::Child(std::uint32_t state, char16_t unit) const {
   return it != end && it->unit == unit ? it->target : 0;
 }
 
-std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
-  std::vector<bool> found(keywordState_.size(), false);
-  if (endStates_ == 0) return found;
+std::vector<unsigned char> KeywordSearch::Scan(std::u16string_view text, std::vector<std::size_t>* firstEnds) const {
+  if (endStates_ == 0) return {};
+  if (firstEnds) firstEnds->assign(states_.size(), npos);
   // A state once seen has had its whole failure chain seen too, so the
   // marking stops there and every state is marked at most once.
   std::vector<unsigned char> seen(states_.size(), 0);
@@ -187,11 +188,31 @@ std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
     }
     for (std::uint32_t v = s; v != 0 && !seen[v]; v = states_[v].fail) {
       seen[v] = 1;
+      if (firstEnds) (*firstEnds)[v] = at;
       if (states_[v].ends) --unseenEnds;
     }
   }
+  return seen;
+}
+
+std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
+  std::vector<bool> found(keywordState_.size(), false);
+  const std::vector<unsigned char> seen = Scan(text, nullptr);
+  if (seen.empty()) return found;
   for (std::size_t i = 0; i < keywordState_.size(); ++i) found[i] = keywordState_[i] != 0 && seen[keywordState_[i]];
   return found;
+}
+
+std::vector<std::size_t> KeywordSearch::FirstPositions(std::u16string_view text) const {
+  std::vector<std::size_t> positions(keywordState_.size(), npos);
+  std::vector<std::size_t> firstEnds;
+  const std::vector<unsigned char> seen = Scan(text, &firstEnds);
+  if (seen.empty()) return positions;
+  for (std::size_t i = 0; i < keywordState_.size(); ++i) {
+    const std::uint32_t state = keywordState_[i];
+    if (state != 0 && seen[state]) positions[i] = firstEnds[state] - keywordLength_[i];
+  }
+  return positions;
 }
 
 }  // namespace pw::checks

@@ -26,6 +26,9 @@ class KeywordSearch {
 
   // One flag per keyword, in the keywords' order.
   std::vector<bool> Occurring(std::u16string_view text) const;
+  // Where each keyword first begins in the text, in the keywords' order;
+  // npos for one that does not occur. The same pass as Occurring.
+  std::vector<std::size_t> FirstPositions(std::u16string_view text) const;
 
  private:
   struct Edge {
@@ -40,6 +43,9 @@ class KeywordSearch {
     bool ends = false;           // a keyword ends here
   };
 
+  // Marks every state that the text reaches; with `firstEnds`, also where
+  // each was first reached (the end of its first occurrence).
+  std::vector<unsigned char> Scan(std::u16string_view text, std::vector<std::size_t>* firstEnds) const;
   void MakeSymbols();
   void MakeDenseRows();
   std::uint32_t Child(std::uint32_t state, char16_t unit) const;
@@ -56,6 +62,7 @@ class KeywordSearch {
   // every number.
   std::vector<std::uint32_t> dense_;
   std::vector<std::uint32_t> keywordState_;  // 0 for an empty keyword
+  std::vector<std::size_t> keywordLength_;
   std::uint32_t endStates_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/Findings.h"
 #include "platform/prompts.h"
 
 namespace pw {
@@ -40,6 +41,9 @@ class TDivideSource {
   const std::string& AttachmentPart() const;
   // Whether AttachmentPart() is "NO FILE", without converting it.
   bool HasNoFile() const;
+  // Where the body begins in the source, before its line breaks were taken
+  // out; what tells a place in the body by its line.
+  std::size_t BodyStart() const { return body_.empty() ? 0 : static_cast<std::size_t>(body_.data() - text_.data()); }
 
  private:
   void Divide();
@@ -87,6 +91,12 @@ class TCheckSign {
   int CheckAttachment();
   int CheckSignature();
 
+  // What each check finds in the current message, without asking anything;
+  // the checks above show the prompts of these findings.
+  checks::FeelingFindings FindFeeling();
+  checks::AttachmentFindings FindAttachment();
+  checks::SignatureFindings FindSignatures(checks::SignatureDetail detail = checks::SignatureDetail::UsedOnly);
+
   // The settings file's path: the data folder with a delimiter, then "Postwarden.xml".
   std::string SettingsFilePath() const;
 
@@ -110,6 +120,8 @@ class TCheckSign {
  private:
   // The settings file as this run has read it, or null when it does not load.
   checks::CheckSettings* OpenSettings();
+  // Shows the prompts in turn until one is not answered Yes.
+  int Ask(const std::vector<PromptRequest>& prompts) const;
 
   RecipientDomainList recipientDomains_;
   std::string dataFolder_;

@@ -122,5 +122,48 @@ TEST(TextSearchTest, ManyKeywordsAgreeWithOneSearchPerKeyword) {
   }
 }
 
+// Where each keyword first begins, from the same pass: with few keywords over
+// a small alphabet (overlaps, shared prefixes and suffixes), with units that
+// no keyword holds, and with many keywords whose states step through tables.
+TEST(TextSearchTest, FirstPositionsAgreeWithOneSearchPerKeyword) {
+  std::mt19937 random(13);
+  auto text = [&](size_t length, char16_t first, unsigned spread) {
+    std::u16string t;
+    for (size_t i = 0; i < length; ++i) t += static_cast<char16_t>(first + random() % spread);
+    return t;
+  };
+  struct Shape {
+    const char* name;
+    char16_t first;
+    unsigned bodySpread;     // the body may hold units beyond the keywords'
+    unsigned keywordSpread;
+    size_t bodyLength;
+    size_t keywordCount;
+    size_t keywordLength;
+    int rounds;
+  };
+  const Shape shapes[] = {
+      {"few keywords, small alphabet", u'a', 3, 3, 80, 12, 7, 400},
+      {"units no keyword holds", u'a', 5, 3, 80, 8, 5, 400},
+      {"many keywords", u'\u30A1', 24, 24, 2000, 600, 4, 10},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    for (int round = 0; round < shape.rounds; ++round) {
+      const std::u16string body = text(random() % (shape.bodyLength + 1), shape.first, shape.bodySpread);
+      std::vector<std::u16string> keywords;
+      for (size_t n = random() % (shape.keywordCount + 1); n > 0; --n) {
+        keywords.push_back(text(random() % (shape.keywordLength + 1), shape.first, shape.keywordSpread));
+      }
+      const std::vector<size_t> positions = KeywordSearch(keywords).FirstPositions(body);
+      ASSERT_EQ(positions.size(), keywords.size());
+      for (size_t i = 0; i < keywords.size(); ++i) {
+        const size_t expected = keywords[i].empty() ? npos : body.find(keywords[i]);
+        ASSERT_EQ(positions[i], expected) << "round " << round << ", keyword " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pw::checks

@@ -1,0 +1,67 @@
+#pragma once
+
+// What each check finds in a message before it asks anything. The checks
+// show their prompts by walking these findings, and `explain` prints them, so
+// the two never disagree.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace pw::checks {
+
+// A keyword of the settings file that occurs in the body.
+struct KeywordFinding {
+  std::size_t element = 0;   // among the file's elements of its name, from 0, in document order
+  std::string keyword;       // ANSI, as the prompt names it
+  std::size_t position = 0;  // where it first begins in the body (UTF-16 code units)
+  std::size_t length = 0;    // its length in the body
+  // Feeling keywords: the first confirmation message, when there is one.
+  std::optional<std::string> message;
+};
+
+struct FeelingFindings {
+  bool settingsLoaded = false;
+  std::vector<KeywordFinding> keywords;  // in the file's order
+};
+
+struct AttachmentFindings {
+  bool attached = false;  // the message carries a file: the keywords are not looked for
+  bool settingsLoaded = false;
+  std::vector<KeywordFinding> keywords;
+};
+
+// One "sign" element of the settings file and what the check made of it.
+struct SignatureFinding {
+  std::size_t element = 0;          // among the "sign" elements, from 0
+  std::optional<std::string> name;  // its "name" attribute, ANSI
+  std::string text;                 // ANSI, without CR and LF
+  // The end of the body the signature was compared with.
+  std::size_t windowStart = 0;
+  std::size_t windowLength = 0;
+  bool used = false;
+  std::size_t position = 0;  // where it begins in the body, when used
+  // Read for every used signature; for the others only when all is asked for.
+  std::vector<std::string> allowed;
+  std::vector<std::string> heldBack;  // recipient domains this signature does not allow
+};
+
+struct SignatureFindings {
+  bool settingsLoaded = false;
+  std::vector<std::string> recipientDomains;
+  std::vector<SignatureFinding> signatures;
+};
+
+// Whether a signature's findings cover the signatures that are not used too.
+enum class SignatureDetail { UsedOnly, Every };
+
+// The warnings each check shows for its findings, in order, when every one is
+// answered Yes. The check stops at the first that is not.
+std::vector<PromptRequest> FeelingPrompts(const FeelingFindings& findings);
+std::vector<PromptRequest> AttachmentPrompts(const AttachmentFindings& findings);
+std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings);
+
+}  // namespace pw::checks

@@ -1,0 +1,301 @@
+#include "explain/Explain.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include "checks/SettingsDocument.h"
+#include "checks/uPostwarden.h"
+#include "explain/Json.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "settings/SettingsFile.h"
+
+namespace pw::explain {
+
+namespace {
+
+constexpr std::size_t kExcerptReach = 16;
+
+Excerpt ExcerptAt(std::u16string_view source, const TDivideSource& message, std::size_t position, std::size_t length) {
+  const std::u16string_view body = message.Body();
+  position = std::min(position, body.size());
+  length = std::min(length, body.size() - position);
+  const std::size_t from = position > kExcerptReach ? position - kExcerptReach : 0;
+  const std::size_t to = std::min(body.size(), position + length + kExcerptReach);
+  Excerpt excerpt;
+  excerpt.place = PlaceInBody(source, message.BodyStart(), position);
+  excerpt.before = Utf16ToUtf8(body.substr(from, position - from));
+  excerpt.match = Utf16ToUtf8(body.substr(position, length));
+  excerpt.after = Utf16ToUtf8(body.substr(position + length, to - position - length));
+  return excerpt;
+}
+
+std::vector<KeywordExplained> ExplainKeywords(std::u16string_view source, const TDivideSource& message,
+                                              const std::vector<checks::KeywordFinding>& findings) {
+  std::vector<KeywordExplained> explained;
+  for (const checks::KeywordFinding& found : findings) {
+    explained.push_back({found, ExcerptAt(source, message, found.position, found.length)});
+  }
+  return explained;
+}
+
+// The display names of the mailbox's signature files, as the settings dialog
+// lists them.
+std::set<std::string> CatalogueNames(const TCheckSign& checker) {
+  std::set<std::string> names;
+  for (const std::string& entry : files::ListTxtEntries(checker.DataFolder() + checker.MailBox())) {
+    if (entry.compare(0, 3, "$$$") == 0) names.insert(SignatureDisplayName(entry));
+  }
+  return names;
+}
+
+std::string Utf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+// A prompt's text and captions as the terminal shows them: line breaks as LF,
+// the captions without their accelerator marks.
+std::string PlainCaption(const std::string& ansi) {
+  const std::string utf8 = Utf8(ansi);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '&' && i + 1 < utf8.size()) ++i;
+    else if (utf8[i] == '&') continue;
+    out += utf8[i];
+  }
+  return out;
+}
+
+std::string Indented(const std::string& text, const std::string& indent) {
+  std::string out = indent;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    out += text[i];
+    if (text[i] == '\n' && i + 1 < text.size()) out += indent;
+  }
+  return out;
+}
+
+std::string PlaceText(const Excerpt& excerpt) {
+  return "line " + std::to_string(excerpt.place.line) + ", column " + std::to_string(excerpt.place.column) + ": ..." +
+         excerpt.before + "[" + excerpt.match + "]" + excerpt.after + "...";
+}
+
+void TextPrompts(std::string& out, const std::vector<PromptRequest>& prompts) {
+  for (std::size_t i = 0; i < prompts.size(); ++i) {
+    const PromptRequest& prompt = prompts[i];
+    out += "  prompt " + std::to_string(i + 1) + ": [" + Utf8(prompt.title) + "] " + PlainCaption(prompt.yesCaption) +
+           " / " + PlainCaption(prompt.noCaption) + "\n";
+    out += Indented(Utf8(prompt.text), "    | ") + "\n";
+  }
+}
+
+std::string Verdict(const std::vector<PromptRequest>& prompts) { return prompts.empty() ? "would pass" : "would ask"; }
+
+std::string DomainList(const std::vector<std::string>& domains) {
+  if (domains.empty()) return "(none)";
+  std::string out;
+  for (const std::string& domain : domains) out += (out.empty() ? "\"" : ", \"") + Utf8(domain) + "\"";
+  return out;
+}
+
+void TextKeywords(std::string& out, const std::vector<KeywordExplained>& keywords, bool feeling) {
+  for (const KeywordExplained& keyword : keywords) {
+    out += "  keyword #" + std::to_string(keyword.finding.element + 1) + " \"" + Utf8(keyword.finding.keyword) +
+           "\" found at " + PlaceText(keyword.excerpt) + "\n";
+    if (feeling && !keyword.finding.message) out += "    no confirmation message: passes silently\n";
+  }
+}
+
+void JsonPrompts(JsonWriter& json, const std::vector<PromptRequest>& prompts) {
+  json.Key("prompts").BeginArray();
+  for (const PromptRequest& prompt : prompts) {
+    json.BeginObject()
+        .Key("title").String(Utf8(prompt.title))
+        .Key("text").String(Utf8(prompt.text))
+        .Key("yes").String(Utf8(prompt.yesCaption))
+        .Key("no").String(Utf8(prompt.noCaption))
+        .EndObject();
+  }
+  json.EndArray();
+}
+
+void JsonExcerpt(JsonWriter& json, const Excerpt& excerpt) {
+  json.Key("line").Number(excerpt.place.line)
+      .Key("column").Number(excerpt.place.column)
+      .Key("before").String(excerpt.before)
+      .Key("match").String(excerpt.match)
+      .Key("after").String(excerpt.after);
+}
+
+void JsonKeywords(JsonWriter& json, const std::vector<KeywordExplained>& keywords, bool feeling) {
+  json.Key("findings").BeginArray();
+  for (const KeywordExplained& keyword : keywords) {
+    json.BeginObject().Key("element").Number(keyword.finding.element + 1).Key("keyword").String(Utf8(keyword.finding.keyword));
+    JsonExcerpt(json, keyword.excerpt);
+    if (feeling) {
+      json.Key("message");
+      if (keyword.finding.message) json.String(Utf8(*keyword.finding.message));
+      else json.Null();
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void JsonDomains(JsonWriter& json, const char* key, const std::vector<std::string>& domains) {
+  json.Key(key).BeginArray();
+  for (const std::string& domain : domains) json.String(Utf8(domain));
+  json.EndArray();
+}
+
+}  // namespace
+
+Place PlaceInBody(std::u16string_view source, std::size_t bodyStart, std::size_t position) {
+  Place place;
+  std::size_t i = std::min(bodyStart, source.size());
+  // The body begins with the LF that ends the blank line in front of it.
+  if (i < source.size() && source[i] == u'\n') ++i;
+  std::size_t counted = 0;
+  for (; i < source.size(); ++i) {
+    const char16_t c = source[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') ++i;
+      ++place.line;
+      place.column = 1;
+      continue;
+    }
+    if (counted == position) break;
+    ++counted;
+    ++place.column;
+  }
+  return place;
+}
+
+Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
+                    const char* bcc) {
+  Explanation explanation;
+  checker.SetSource(source);
+  const TDivideSource& message = *checker.Message();
+
+  explanation.feeling = checker.FindFeeling();
+  explanation.feelingKeywords = ExplainKeywords(source, message, explanation.feeling.keywords);
+  explanation.feelingPrompts = checks::FeelingPrompts(explanation.feeling);
+
+  explanation.attachment = checker.FindAttachment();
+  explanation.attachmentKeywords = ExplainKeywords(source, message, explanation.attachment.keywords);
+  explanation.attachmentPrompts = checks::AttachmentPrompts(explanation.attachment);
+
+  checker.CollectRecipientDomains(to, cc, bcc);
+  explanation.signature = checker.FindSignatures(checks::SignatureDetail::Every);
+  explanation.signaturePrompts = checks::SignaturePrompts(explanation.signature);
+  checker.EndRun();
+
+  std::optional<std::set<std::string>> catalogue;
+  try {
+    catalogue = CatalogueNames(checker);
+  } catch (const std::exception& e) {
+    explanation.catalogueError = e.what();
+  }
+  const std::u16string_view body = message.Body();
+  for (const checks::SignatureFinding& found : explanation.signature.signatures) {
+    SignatureExplained& signature = explanation.signatures.emplace_back();
+    signature.finding = found;
+    if (catalogue) signature.inCatalogue = found.name && catalogue->contains(*found.name);
+    signature.window = Utf16ToUtf8(body.substr(found.windowStart, found.windowLength));
+    if (found.used) {
+      signature.excerpt = ExcerptAt(source, message, found.position, checks::SearchForm(found.text).size());
+    }
+  }
+  return explanation;
+}
+
+std::string RenderText(const Explanation& e) {
+  std::string out;
+  out += "1. feeling check: " + Verdict(e.feelingPrompts) + "\n";
+  if (!e.feeling.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (e.feelingKeywords.empty()) out += "  no feeling keyword occurs in the body\n";
+  TextKeywords(out, e.feelingKeywords, true);
+  TextPrompts(out, e.feelingPrompts);
+
+  out += "2. attachment check: " + Verdict(e.attachmentPrompts) + "\n";
+  if (e.attachment.attached) out += "  a file is attached (multipart/mixed): the keywords are not looked for\n";
+  else if (!e.attachment.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (e.attachmentKeywords.empty()) out += "  no file is attached, and no attachment keyword occurs in the body\n";
+  else out += "  no file is attached\n";
+  TextKeywords(out, e.attachmentKeywords, false);
+  TextPrompts(out, e.attachmentPrompts);
+
+  out += "3. signature check: " + Verdict(e.signaturePrompts) + "\n";
+  if (!e.signature.settingsLoaded) {
+    out += "  the settings file does not load: the check passes\n";
+  } else {
+    out += "  recipient domains: " + DomainList(e.signature.recipientDomains) + "\n";
+    if (e.signatures.empty()) out += "  the settings file holds no signature\n";
+    if (e.catalogueError) out += "  the mailbox's signature files could not be listed: " + Utf8(*e.catalogueError) + "\n";
+  }
+  for (const SignatureExplained& s : e.signatures) {
+    const checks::SignatureFinding& f = s.finding;
+    out += "  signature #" + std::to_string(f.element + 1) + " " +
+           (f.name ? "\"" + Utf8(*f.name) + "\"" : std::string("(no name)"));
+    if (s.inCatalogue && !*s.inCatalogue) out += " -- no signature file of this mailbox has this name; it still holds domains back";
+    out += "\n    tail window (" + std::to_string(f.windowLength) + " characters, for " +
+           std::to_string(f.text.size()) + " bytes of signature): \"" + s.window + "\"\n";
+    if (f.used) out += "    used: found at " + PlaceText(*s.excerpt) + "\n";
+    else if (f.text.empty()) out += "    not used: its text is empty\n";
+    else out += "    not used: its text is not in the tail window\n";
+    out += "    allowed: " + (f.allowed.empty() ? std::string("(none: every domain may receive it)") : DomainList(f.allowed)) + "\n";
+    if (f.used && !f.allowed.empty()) out += "    held back: " + DomainList(f.heldBack) + "\n";
+  }
+  TextPrompts(out, e.signaturePrompts);
+
+  out += e.WouldAsk() ? "result: some check would ask (exit status 1)\n"
+                      : "result: the message would go without a question (exit status 0)\n";
+  return out;
+}
+
+std::string RenderJson(const Explanation& e) {
+  JsonWriter json;
+  json.BeginObject().Key("would_ask").Bool(e.WouldAsk()).Key("checks").BeginArray();
+
+  json.BeginObject().Key("check").String("feeling").Key("result").String(Verdict(e.feelingPrompts))
+      .Key("settings_loaded").Bool(e.feeling.settingsLoaded);
+  JsonKeywords(json, e.feelingKeywords, true);
+  JsonPrompts(json, e.feelingPrompts);
+  json.EndObject();
+
+  json.BeginObject().Key("check").String("attachment").Key("result").String(Verdict(e.attachmentPrompts))
+      .Key("attached").Bool(e.attachment.attached).Key("settings_loaded").Bool(e.attachment.settingsLoaded);
+  JsonKeywords(json, e.attachmentKeywords, false);
+  JsonPrompts(json, e.attachmentPrompts);
+  json.EndObject();
+
+  json.BeginObject().Key("check").String("signature").Key("result").String(Verdict(e.signaturePrompts))
+      .Key("settings_loaded").Bool(e.signature.settingsLoaded);
+  JsonDomains(json, "recipient_domains", e.signature.recipientDomains);
+  json.Key("catalogue_error");
+  if (e.catalogueError) json.String(Utf8(*e.catalogueError));
+  else json.Null();
+  json.Key("signatures").BeginArray();
+  for (const SignatureExplained& s : e.signatures) {
+    const checks::SignatureFinding& f = s.finding;
+    json.BeginObject().Key("element").Number(f.element + 1).Key("name");
+    if (f.name) json.String(Utf8(*f.name));
+    else json.Null();
+    json.Key("in_catalogue");
+    if (s.inCatalogue) json.Bool(*s.inCatalogue);
+    else json.Null();
+    json.Key("text").String(Utf8(f.text)).Key("window").String(s.window).Key("used").Bool(f.used);
+    if (s.excerpt) JsonExcerpt(json, *s.excerpt);
+    JsonDomains(json, "allowed", f.allowed);
+    JsonDomains(json, "held_back", f.heldBack);
+    json.EndObject();
+  }
+  json.EndArray();
+  JsonPrompts(json, e.signaturePrompts);
+  json.EndObject();
+
+  json.EndArray().EndObject();
+  return json.Text() + "\n";
+}
+
+}  // namespace pw::explain

@@ -1,0 +1,82 @@
+#pragma once
+
+// Why a message would be warned about, or not: what each check finds in it
+// and the prompts it would show, as if every prompt were answered Yes so that
+// every check has its say. Nothing is shown and nothing is sent.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/Findings.h"
+
+namespace pw {
+
+class TCheckSign;
+
+namespace explain {
+
+// A place in the message body: its line, line 1 being the first line after
+// the blank line that ends the header, and its column, both from 1.
+struct Place {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+// Where a finding lies and a little of the body around it, in UTF-8. The body
+// is the text the checks search, without its line breaks, so an excerpt may
+// run across lines as the search does.
+struct Excerpt {
+  Place place;
+  std::string before;
+  std::string match;
+  std::string after;
+};
+
+struct KeywordExplained {
+  checks::KeywordFinding finding;
+  Excerpt excerpt;
+};
+
+struct SignatureExplained {
+  checks::SignatureFinding finding;
+  // Whether a signature file of the mailbox has the element's name; unset
+  // when the mailbox could not be listed.
+  std::optional<bool> inCatalogue;
+  std::string window;              // the compared end of the body, UTF-8
+  std::optional<Excerpt> excerpt;  // where a used signature begins
+};
+
+struct Explanation {
+  checks::FeelingFindings feeling;
+  std::vector<KeywordExplained> feelingKeywords;
+  std::vector<PromptRequest> feelingPrompts;
+
+  checks::AttachmentFindings attachment;
+  std::vector<KeywordExplained> attachmentKeywords;
+  std::vector<PromptRequest> attachmentPrompts;
+
+  checks::SignatureFindings signature;
+  std::vector<SignatureExplained> signatures;
+  std::vector<PromptRequest> signaturePrompts;
+  std::optional<std::string> catalogueError;  // ANSI
+
+  bool WouldAsk() const { return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty(); }
+};
+
+// Runs every check's findings on `source` with the checker's settings and
+// mailbox, the recipient headers given as the host hands them over (ANSI).
+Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
+                    const char* bcc);
+
+// The place in the body of position `position` of the body that the checks
+// search, in a source whose body begins at `bodyStart`.
+Place PlaceInBody(std::u16string_view source, std::size_t bodyStart, std::size_t position);
+
+// For a person and for scripts, in UTF-8.
+std::string RenderText(const Explanation& explanation);
+std::string RenderJson(const Explanation& explanation);
+
+}  // namespace explain
+}  // namespace pw

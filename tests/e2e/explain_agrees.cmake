@@ -1,0 +1,91 @@
+# Explains a message, then sends it answering Yes to every prompt, and checks
+# that sending shows exactly the prompts that explain lists, in its order and
+# words, and that explain's exit status says whether any would come.
+#   HOST, EMULATOR   the host program and what runs it
+#   DATA, MAILBOX    the data folder and the mailbox
+#   MESSAGE          the message file
+#   EXTRA            further options of both commands, separated by "|"
+#   PRESSES          ON when prompts are dialogs answered by --press
+string(REPLACE "|" ";" extra "${EXTRA}")
+set(host ${EMULATOR} ${HOST} --data ${DATA} --mailbox ${MAILBOX})
+
+execute_process(COMMAND ${host} explain --json ${extra} ${MESSAGE}
+                RESULT_VARIABLE explain_status OUTPUT_VARIABLE json ERROR_VARIABLE explain_err)
+set(report "explain --json ${extra} ${MESSAGE}\nstatus: ${explain_status}\n${json}\n${explain_err}")
+
+set(expected_blocks "")
+set(count 0)
+foreach(check 0 1 2)
+  string(JSON n LENGTH "${json}" checks ${check} prompts)
+  if(n EQUAL 0)
+    continue()
+  endif()
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON title GET "${json}" checks ${check} prompts ${i} title)
+    string(JSON text GET "${json}" checks ${check} prompts ${i} text)
+    string(JSON yes GET "${json}" checks ${check} prompts ${i} yes)
+    string(JSON no GET "${json}" checks ${check} prompts ${i} no)
+    string(REPLACE "\r" "" text "${text}")
+    if(NOT PRESSES)
+      # The terminal shows the captions without their accelerator marks.
+      string(REGEX REPLACE "&(.)" "\\1" yes "${yes}")
+      string(REGEX REPLACE "&(.)" "\\1" no "${no}")
+      string(APPEND text "\n  y: ${yes}  /  n: ${no}")
+    endif()
+    list(APPEND expected_blocks "[${title}]\n${text}")
+    math(EXPR count "${count} + 1")
+  endforeach()
+endforeach()
+
+if(count EQUAL 0)
+  set(want_status 0)
+else()
+  set(want_status 1)
+endif()
+if(NOT explain_status STREQUAL want_status)
+  message(FATAL_ERROR "explain ended with ${explain_status} for ${count} prompt(s)\n${report}")
+endif()
+
+string(RANDOM LENGTH 12 tag)
+set(input_file "${CMAKE_CURRENT_BINARY_DIR}/agree-input-${tag}.txt")
+if(PRESSES)
+  file(WRITE "${input_file}" "")
+  if(count EQUAL 0)
+    set(press none)
+  else()
+    string(REPEAT "yes," ${count} press)
+    string(REGEX REPLACE ",$" "" press "${press}")
+  endif()
+  set(answer --press ${press})
+else()
+  string(REPEAT "y\n" ${count} answers)
+  file(WRITE "${input_file}" "${answers}")
+  set(answer "")
+endif()
+execute_process(COMMAND ${host} send ${extra} ${answer} ${MESSAGE}
+                INPUT_FILE "${input_file}"
+                RESULT_VARIABLE send_status OUTPUT_VARIABLE send_out ERROR_VARIABLE shown)
+file(REMOVE "${input_file}")
+string(REPLACE "\r" "" shown "${shown}")
+string(APPEND report "\nsend answering Yes ${count} time(s)\nstatus: ${send_status}\n${shown}")
+if(NOT send_status STREQUAL "0")
+  message(FATAL_ERROR "send ended with ${send_status}, so it showed other prompts than explain listed\n${report}")
+endif()
+
+string(REGEX MATCHALL "\\[警告\\]" seen "${shown}")
+list(LENGTH seen seen_count)
+if(NOT seen_count EQUAL count)
+  message(FATAL_ERROR "send showed ${seen_count} prompt(s), explain listed ${count}\n${report}")
+endif()
+set(rest "${shown}")
+foreach(block IN LISTS expected_blocks)
+  string(FIND "${rest}" "${block}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "send did not show, in this order:\n${block}\n${report}")
+  endif()
+  string(LENGTH "${block}" length)
+  math(EXPR after "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+endforeach()
+message(STATUS "${report}")

@@ -1,0 +1,214 @@
+#include "explain/Explain.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "checks/uPostwarden.h"
+#include "explain/Json.h"
+#include "unit/checks_fixture.h"
+
+namespace pw::explain {
+namespace {
+
+using testing::MessageWithPart;
+using testing::PlainMessage;
+
+const char* const kSalesSignature = "<sign name=\"営業部\">--\r\n営業部 山田\r\n"
+                                    "<domain>zentreva.example</domain><domain>client-a.example</domain></sign>";
+
+class ExplainTest : public ::testing::Test {
+ protected:
+  ExplainTest() {
+    std::filesystem::create_directories(testing::FsPath(folder.Path() + "mb"));
+    testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$00001営業部.txt"), Utf8ToAnsi("--\r\n営業部 山田\r\n"));
+  }
+
+  Explanation Run(const std::u16string& source, const char* to = "", const char* cc = "", const char* bcc = "") {
+    TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) {
+      ADD_FAILURE() << "explaining asked";
+      return false;
+    });
+    return Explain(checker, source, Utf8ToAnsi(to).c_str(), Utf8ToAnsi(cc).c_str(), Utf8ToAnsi(bcc).c_str());
+  }
+
+  // The prompts of a real outgoing run in which every prompt is answered Yes.
+  std::vector<testing::SeenPrompt> Send(const std::u16string& source, const char* to, const char* cc, const char* bcc) {
+    prompt.Answer(std::vector<bool>(32, true));
+    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    checker.SetSource(source);
+    EXPECT_EQ(checker.CheckFeeling(), 0);
+    EXPECT_EQ(checker.CheckAttachment(), 0);
+    checker.CollectRecipientDomains(Utf8ToAnsi(to).c_str(), Utf8ToAnsi(cc).c_str(), Utf8ToAnsi(bcc).c_str());
+    EXPECT_EQ(checker.CheckSignature(), 0);
+    return prompt.seen;
+  }
+
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+};
+
+// What explain lists is what sending shows, in the same order and words,
+// also where the one-pass search meets the keywords in another order than
+// the file has them.
+TEST_F(ExplainTest, ListsExactlyThePromptsThatSendingShows) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::u16string source;
+    const char* to;
+    const char* cc = "";
+    const char* bcc = "";
+  };
+  const Case cases[] = {
+      {"feeling keywords in the body in reverse file order, one inside another",
+       "<config_group_of_custmized>"
+       "<keyword_of_custmized>結婚<message_of_custmized>一</message_of_custmized></keyword_of_custmized>"
+       "<keyword_of_custmized>婚<message_of_custmized>二</message_of_custmized></keyword_of_custmized>"
+       "<keyword_of_custmized>辞め<message_of_custmized>三</message_of_custmized></keyword_of_custmized>"
+       "</config_group_of_custmized>",
+       PlainMessage("辞めます。\r\nそして結\r\n婚します。"), "a@x.example"},
+      {"a keyword without a message between two, and one registered twice",
+       "<config_group_of_custmized>"
+       "<keyword_of_custmized>b<message_of_custmized>first</message_of_custmized></keyword_of_custmized>"
+       "<keyword_of_custmized>a</keyword_of_custmized>"
+       "<keyword_of_custmized>b<message_of_custmized>again</message_of_custmized></keyword_of_custmized>"
+       "</config_group_of_custmized>",
+       PlainMessage("a b"), "a@x.example"},
+      {"attachment keywords found anywhere in the file, in its order",
+       "<keyword_of_attachfile>見積書</keyword_of_attachfile>"
+       "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>",
+       PlainMessage("添付します。\r\n見積書です。"), "a@x.example"},
+      {"a file attached: no attachment warning",
+       "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>",
+       MessageWithPart("添付します。"), "a@x.example"},
+      {"every check asks, in run order",
+       "<config_group_of_sign>" + std::string(kSalesSignature) +
+           "</config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile>"
+           "</config_group_of_attachfile><config_group_of_custmized><keyword_of_custmized>結婚"
+           "<message_of_custmized>本当に？</message_of_custmized></keyword_of_custmized></config_group_of_custmized>",
+       PlainMessage("結婚の件、添付します。\r\n--\r\n営業部 山田"), "a@rival.example", "b@client-a.example",
+       "c@Zentreva.example"},
+      {"two used signatures name a domain twice; an element of another mailbox holds back too",
+       "<config_group_of_sign>" + std::string(kSalesSignature) +
+           "<sign name=\"旧署名\">山田\r\n<domain>client-a.example</domain></sign></config_group_of_sign>",
+       PlainMessage("本文\r\n--\r\n営業部 山田"), "a@rival.example, b@client-a.example", "", "c@"},
+      {"a signature that does not end the body",
+       "<config_group_of_sign>" + std::string(kSalesSignature) + "</config_group_of_sign>",
+       PlainMessage("--\r\n営業部 山田\r\n> quoted reply with more than enough text"), "a@rival.example"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.WriteSettings(c.settings);
+    const std::vector<testing::SeenPrompt> sent = Send(c.source, c.to, c.cc, c.bcc);
+    const Explanation explained = Run(c.source, c.to, c.cc, c.bcc);
+    std::vector<PromptRequest> listed = explained.feelingPrompts;
+    listed.insert(listed.end(), explained.attachmentPrompts.begin(), explained.attachmentPrompts.end());
+    listed.insert(listed.end(), explained.signaturePrompts.begin(), explained.signaturePrompts.end());
+    ASSERT_EQ(listed.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(AnsiToUtf8(listed[i].title), sent[i].title);
+      EXPECT_EQ(AnsiToUtf8(listed[i].text), sent[i].text);
+      EXPECT_EQ(AnsiToUtf8(listed[i].yesCaption), sent[i].yes);
+      EXPECT_EQ(AnsiToUtf8(listed[i].noCaption), sent[i].no);
+    }
+    EXPECT_EQ(explained.WouldAsk(), !sent.empty());
+  }
+}
+
+TEST_F(ExplainTest, NothingToFindMeansNoQuestionAndNoSettingsFileToo) {
+  EXPECT_FALSE(Run(PlainMessage("結婚")).WouldAsk()) << "no settings file";
+  EXPECT_FALSE(Run(PlainMessage("結婚")).feeling.settingsLoaded);
+  folder.WriteSettings("<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>m"
+                       "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  const Explanation explained = Run(PlainMessage("離婚"));
+  EXPECT_TRUE(explained.feeling.settingsLoaded);
+  EXPECT_FALSE(explained.WouldAsk());
+  EXPECT_TRUE(explained.feelingKeywords.empty());
+}
+
+TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
+  struct Case {
+    const char* name;
+    std::u16string source;
+    size_t bodyStart;
+    size_t position;
+    size_t line;
+    size_t column;
+  };
+  // The body begins after "H\r\n\r", with the LF that ends the blank line.
+  const Case cases[] = {
+      {"first character", u"H\r\n\r\nab\r\ncd", 4, 0, 1, 1},
+      {"after CR LF", u"H\r\n\r\nab\r\ncd", 4, 3, 2, 2},
+      {"after a lone LF and a lone CR", u"H\r\n\r\na\nb\rcd", 4, 3, 3, 2},
+      {"after an empty line", u"H\r\n\r\na\r\n\r\nb", 4, 1, 3, 1},
+      {"the end of the body", u"H\r\n\r\nab", 4, 2, 1, 3},
+      {"a body that does not begin with LF", u"ab\ncd", 0, 2, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Place place = PlaceInBody(c.source, c.bodyStart, c.position);
+    EXPECT_EQ(place.line, c.line);
+    EXPECT_EQ(place.column, c.column);
+  }
+}
+
+TEST_F(ExplainTest, KeywordFindingsTellTheirPlaceAndExcerpt) {
+  folder.WriteSettings(
+      "<config_group_of_attachfile><keyword_of_attachfile>none</keyword_of_attachfile>"
+      "<keyword_of_attachfile>見積書</keyword_of_attachfile></config_group_of_attachfile>");
+  const Explanation explained =
+      Run(PlainMessage("こんにちは。\r\n本日、見積\r\n書をお送りします。よろしくお願いいたします。見積書"));
+  ASSERT_EQ(explained.attachmentKeywords.size(), 1u);
+  const KeywordExplained& found = explained.attachmentKeywords[0];
+  EXPECT_EQ(found.finding.element, 1u);
+  EXPECT_EQ(AnsiToUtf8(found.finding.keyword), "見積書");
+  // The first occurrence, across the line break, is told by where it begins.
+  EXPECT_EQ(found.excerpt.place.line, 2u);
+  EXPECT_EQ(found.excerpt.place.column, 4u);
+  EXPECT_EQ(found.excerpt.before, "こんにちは。本日、");
+  EXPECT_EQ(found.excerpt.match, "見積書");
+  EXPECT_EQ(found.excerpt.after, "をお送りします。よろしくお願いい");
+}
+
+TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem) {
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSalesSignature) +
+                       "<sign name=\"旧署名\">山田\r\n<domain>client-a.example</domain></sign>"
+                       "<sign>X<domain>x.example</domain></sign></config_group_of_sign>");
+  const Explanation explained = Run(PlainMessage("本文\r\n--\r\n営業部 山田"), "a@rival.example, b@client-a.example");
+  ASSERT_EQ(explained.signatures.size(), 3u);
+
+  const SignatureExplained& sales = explained.signatures[0];
+  EXPECT_EQ(sales.inCatalogue, true);
+  EXPECT_TRUE(sales.finding.used);
+  EXPECT_EQ(sales.window, "本文--営業部 山田") << "13 bytes of signature: the last 13 characters, here the whole body";
+  ASSERT_TRUE(sales.excerpt);
+  EXPECT_EQ(sales.excerpt->place.line, 2u);
+  EXPECT_EQ(sales.excerpt->place.column, 1u);
+  ASSERT_EQ(sales.finding.heldBack.size(), 1u);
+  EXPECT_EQ(sales.finding.heldBack[0], "rival.example");
+
+  const SignatureExplained& old = explained.signatures[1];
+  EXPECT_EQ(old.inCatalogue, false) << "kept from another mailbox, it still holds domains back";
+  EXPECT_TRUE(old.finding.used);
+  EXPECT_EQ(old.window, "部 山田") << "4 bytes of signature, 4 characters of body";
+  EXPECT_EQ(old.finding.heldBack, std::vector<std::string>{"rival.example"});
+
+  const SignatureExplained& unnamed = explained.signatures[2];
+  EXPECT_FALSE(unnamed.finding.name);
+  EXPECT_EQ(unnamed.inCatalogue, false);
+  EXPECT_FALSE(unnamed.finding.used);
+  EXPECT_EQ(unnamed.finding.allowed, std::vector<std::string>{"x.example"});
+  EXPECT_TRUE(unnamed.finding.heldBack.empty());
+
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("\"旧署名\" -- no signature file of this mailbox has this name"), std::string::npos) << text;
+  EXPECT_NE(text.find("ひきとめられたドメイン ： rival.example rival.example "), std::string::npos) << text;
+}
+
+TEST(JsonTest, StringsAreEscaped) {
+  EXPECT_EQ(JsonString("a\"b\\c\r\n\t\x01 日本"), "\"a\\\"b\\\\c\\r\\n\\t\\u0001 日本\"");
+}
+
+}  // namespace
+}  // namespace pw::explain
