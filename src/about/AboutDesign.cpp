@@ -1,6 +1,7 @@
 #include "about/AboutDesign.h"
 
 #include "platform/text.h"
+#include "plugin/version.h"
 #include "resources/pictures.h"
 
 namespace pw {
@@ -38,7 +39,7 @@ AboutDesign PostwardenAboutDesign() {
   d.appIcon.height = 33;
   d.appIconResource = PW_ICON_APP;
   d.productNameText = Utf8ToAnsi("ZENTREVA ポストワーデン");
-  d.productVersionText = "2.0.0.0";
+  d.productVersionText = POSTWARDEN_VERSION;
   d.companyNameText = Utf8ToAnsi("株式会社ゼントレヴァ");
   d.copyrightText = "Copyright (C) 2026 ZENTREVA Co., Ltd.";
   d.appendix.width = 457;
