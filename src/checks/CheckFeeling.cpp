@@ -11,18 +11,11 @@ checks::FeelingFindings TCheckSign::FindFeeling() {
   if (!settings) return findings;
   findings.settingsLoaded = true;
 
-  // One pass finds every keyword; the findings then follow the file's order.
   const checks::KeywordList& keywords = settings->FeelingKeywords();
-  const std::vector<std::size_t> positions = keywords.search->FirstPositions(message_->Body());
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (positions[i] == std::u16string_view::npos) continue;
-    checks::KeywordFinding& found = findings.keywords.emplace_back();
-    found.element = i;
-    found.keyword = keywords.keywords[i];
-    found.position = positions[i];
-    found.length = checks::SearchForm(found.keyword).size();
+  findings.keywords = checks::FindKeywords(keywords, message_->Body());
+  for (checks::KeywordFinding& found : findings.keywords) {
     std::string confirmation;
-    if (checks::FirstChildElementText(*keywords.elements[i], u"message_of_custmized", confirmation)) {
+    if (checks::FirstChildElementText(*keywords.elements[found.element], u"message_of_custmized", confirmation)) {
       found.message = std::move(confirmation);
     }
   }

@@ -134,4 +134,18 @@ void SettingsCache::Clear() {
   reusable_ = false;
 }
 
+std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body) {
+  std::vector<KeywordFinding> found;
+  const std::vector<std::size_t> positions = list.search->FirstPositions(body);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] == std::u16string_view::npos) continue;
+    KeywordFinding& finding = found.emplace_back();
+    finding.element = i;
+    finding.keyword = list.keywords[i];
+    finding.position = positions[i];
+    finding.length = SearchForm(finding.keyword).size();
+  }
+  return found;
+}
+
 }  // namespace pw::checks

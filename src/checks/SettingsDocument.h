@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/Findings.h"
 #include "checks/TextSearch.h"
 #include "platform/xml.h"
 
@@ -46,6 +47,10 @@ struct KeywordList {
   std::vector<std::string> keywords;  // ANSI, as the prompts show them
   std::unique_ptr<KeywordSearch> search;
 };
+
+// The keywords of the list that occur in the body, in the file's order, each
+// at its first place: one pass over the body finds them all.
+std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body);
 
 struct SignatureList {
   std::vector<xml::NodePtr> elements;
