@@ -19,4 +19,11 @@ std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string&
 // Replaces every field of that name (any letter case) with one value.
 void SetHeader(ComposeWindow& window, const std::string& name, const std::string& value);
 
+// A new compose window holding the message file, with the given header values
+// (UTF-8) in place of the file's. Null when the file cannot be read; the
+// reason is then on standard error, under the command's name.
+ComposeWindow* OpenComposeFile(const std::string& command, const std::string& utf8Path,
+                               const std::optional<std::string>& to, const std::optional<std::string>& cc,
+                               const std::optional<std::string>& bcc);
+
 }  // namespace pwhost

@@ -76,18 +76,9 @@ int RunExplain(Session& session) {
   }
   if (!file) return ExplainUsage("no message file");
 
-  std::optional<std::string> content = ReadFile(*file);
-  if (!content) {
-    WriteErr("postwarden-host: explain: cannot read " + *file + "\n");
-    return kExitUsage;
-  }
-  ComposeWindow& window = OpenWindow();
-  window.source = WithCrLf(std::move(*content));
-  content.reset();
-  window.headers = HeaderFields(window.source);
-  if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
-  if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
-  if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
+  ComposeWindow* opened = OpenComposeFile("explain", *file, to, cc, bcc);
+  if (opened == nullptr) return kExitUsage;
+  ComposeWindow& window = *opened;
 
   const std::string toValue = Header(window, "To");
   const std::string ccValue = Header(window, "Cc");

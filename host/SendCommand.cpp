@@ -94,6 +94,24 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
   window.headers.emplace_back(name, value);
 }
 
+ComposeWindow* OpenComposeFile(const std::string& command, const std::string& utf8Path,
+                               const std::optional<std::string>& to, const std::optional<std::string>& cc,
+                               const std::optional<std::string>& bcc) {
+  std::optional<std::string> content = ReadFile(utf8Path);
+  if (!content) {
+    WriteErr("postwarden-host: " + command + ": cannot read " + utf8Path + "\n");
+    return nullptr;
+  }
+  ComposeWindow& window = OpenWindow();
+  window.source = WithCrLf(std::move(*content));
+  content.reset();
+  window.headers = HeaderFields(window.source);
+  if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
+  if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
+  if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
+  return &window;
+}
+
 namespace {
 
 int Usage(const std::string& problem) {
@@ -141,19 +159,9 @@ int RunSend(Session& session) {
   }
   if (!file) return Usage("no message file");
 
-  std::optional<std::string> content = ReadFile(*file);
-  if (!content) {
-    WriteErr("postwarden-host: send: cannot read " + *file + "\n");
-    return kExitUsage;
-  }
-
-  ComposeWindow& window = OpenWindow();
-  window.source = WithCrLf(std::move(*content));
-  content.reset();
-  window.headers = HeaderFields(window.source);
-  if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
-  if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
-  if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
+  ComposeWindow* opened = OpenComposeFile("send", *file, to, cc, bcc);
+  if (opened == nullptr) return kExitUsage;
+  ComposeWindow& window = *opened;
 
   std::unique_ptr<Presser> presser;
   if (pressing) {
