@@ -7,6 +7,8 @@ namespace pw::files {
 
 namespace detail {
 
+FaultHook faultHook = nullptr;
+
 std::string FailureText(Failure failure, const std::string& path, const std::string& reason) {
   const char* head = "ファイル \"";
   const char* tail = failure == Failure::Open   ? "\" を開けません。"
@@ -16,6 +18,8 @@ std::string FailureText(Failure failure, const std::string& path, const std::str
 }
 
 }  // namespace detail
+
+void SetFaultHook(FaultHook hook) { detail::faultHook = hook; }
 
 std::string IncludeTrailingDelimiter(const std::string& path) {
   // Walks character by character so that a trail byte 0x5C of a double-byte

@@ -47,7 +47,19 @@ bool Exists(const std::string& path);
 bool WriteNewFile(const std::string& path, const std::string& bytes);
 
 // Writes a temporary file in the same folder, flushes it, then renames it over
-// `path`. On failure the previous file is left as it was and pw::Error is thrown.
+// `path`. On failure the previous file is left as it was, the temporary file
+// is removed, and pw::Error is thrown.
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+
+// The steps of WriteNewFile and ReplaceFileAtomically, so that tests can make
+// one of them fail as a full disk or a busy file would. A hook that is set is
+// asked before each step, with the path the caller named (never the
+// temporary file's); a nonzero answer is the system error code (errno on
+// POSIX, a Win32 error code on Windows) that the step then fails with. A
+// failing Write writes the first half of the bytes before it fails. Nothing
+// but tests sets a hook.
+enum class WriteStep { Create, Write, Flush, Replace };
+using FaultHook = int (*)(WriteStep step, const std::string& path);
+void SetFaultHook(FaultHook hook);
 
 }  // namespace pw::files

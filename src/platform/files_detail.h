@@ -4,7 +4,14 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 namespace pw::files::detail {
+
+extern FaultHook faultHook;
+
+// The error code the fault hook gives the step, 0 when there is none.
+inline int InjectedFault(WriteStep step, const std::string& path) { return faultHook ? faultHook(step, path) : 0; }
 
 enum class Failure { Open, Read, Write };
 

@@ -110,17 +110,34 @@ class Fd {
   int fd_;
 };
 
-int WriteAll(int fd, const std::string& bytes) {
+// Writes every byte; a write the fault hook fails stops half-way.
+int WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  const int injected = detail::InjectedFault(WriteStep::Write, path);
+  const size_t size = injected != 0 ? bytes.size() / 2 : bytes.size();
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes.data() + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     done += static_cast<size_t>(n);
   }
-  return 0;
+  return injected;
+}
+
+int Flush(int fd, const std::string& path) {
+  if (int injected = detail::InjectedFault(WriteStep::Flush, path)) return injected;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// open(2) for a file that must not exist yet; errno set on failure.
+int CreateNew(const std::string& systemPath, const std::string& path) {
+  if (int injected = detail::InjectedFault(WriteStep::Create, path)) {
+    errno = injected;
+    return -1;
+  }
+  return ::open(systemPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 size_t LastDelimiter(const std::string& path) {
@@ -182,13 +199,13 @@ bool Exists(const std::string& path) {
 
 bool WriteNewFile(const std::string& path, const std::string& bytes) {
   const std::string target = ToSystemPath(path);
-  Fd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  Fd file(CreateNew(target, path));
   if (file.get() < 0) {
     if (errno == EEXIST) return false;
     throw Error(FailureText(Failure::Write, path, Reason(errno)));
   }
-  int err = WriteAll(file.get(), bytes);
-  if (err == 0 && ::fsync(file.get()) != 0) err = errno;
+  int err = WriteAll(file.get(), bytes, path);
+  if (err == 0) err = Flush(file.get(), path);
   if (int closeErr = file.Close(); err == 0) err = closeErr;
   if (err != 0) {
     ::unlink(target.c_str());
@@ -204,7 +221,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     static unsigned counter = 0;
     temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = CreateNew(temp, path);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw Error(FailureText(Failure::Write, path, Reason(errno)));
@@ -221,9 +238,10 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
     if (S_ISDIR(old.st_mode)) fail(EISDIR);
     ::fchmod(file.get(), old.st_mode & 07777);
   }
-  if (int err = WriteAll(file.get(), bytes)) fail(err);
-  if (::fsync(file.get()) != 0) fail(errno);
+  if (int err = WriteAll(file.get(), bytes, path)) fail(err);
+  if (int err = Flush(file.get(), path)) fail(err);
   if (int err = file.Close()) fail(err);
+  if (int err = detail::InjectedFault(WriteStep::Replace, path)) fail(err);
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 
   // Makes the rename itself durable; the file is already in place either way.

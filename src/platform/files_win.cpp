@@ -98,15 +98,32 @@ bool Exists(const std::string& path) { return GetFileAttributesW(WideText(path).
 
 namespace {
 
-DWORD WriteAll(HANDLE file, const std::string& bytes) {
+// Writes every byte; a write the fault hook fails stops half-way.
+DWORD WriteAll(HANDLE file, const std::string& bytes, const std::string& path) {
+  const DWORD injected = static_cast<DWORD>(detail::InjectedFault(WriteStep::Write, path));
+  const size_t size = injected != 0 ? bytes.size() / 2 : bytes.size();
   size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = bytes.size() - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size() - done);
+  while (done < size) {
+    DWORD chunk = size - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size - done);
     DWORD written = 0;
     if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return GetLastError();
     done += written;
   }
-  return 0;
+  return injected;
+}
+
+DWORD Flush(HANDLE file, const std::string& path) {
+  if (DWORD injected = static_cast<DWORD>(detail::InjectedFault(WriteStep::Flush, path))) return injected;
+  return FlushFileBuffers(file) ? 0 : GetLastError();
+}
+
+// CreateFileW for a file that must not exist yet; the last error set on failure.
+HANDLE CreateNew(const std::wstring& systemPath, const std::string& path) {
+  if (DWORD injected = static_cast<DWORD>(detail::InjectedFault(WriteStep::Create, path))) {
+    SetLastError(injected);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -114,14 +131,14 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
 bool WriteNewFile(const std::string& path, const std::string& bytes) {
   const std::wstring target = WideText(path);
   if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-  Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateNew(target, path));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
     if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return false;
     throw Error(FailureText(Failure::Write, path, Reason(err)));
   }
-  DWORD err = WriteAll(file.get(), bytes);
-  if (err == 0 && !FlushFileBuffers(file.get())) err = GetLastError();
+  DWORD err = WriteAll(file.get(), bytes, path);
+  if (err == 0) err = Flush(file.get(), path);
   if (DWORD closeErr = file.Close(); err == 0) err = closeErr;
   if (err != 0) {
     DeleteFileW(target.c_str());
@@ -143,7 +160,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   for (unsigned attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     static unsigned counter = 0;
     temp = target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateNew(temp, path);
     err = GetLastError();
     if (h == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
   }
@@ -156,9 +173,10 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
     throw Error(FailureText(Failure::Write, path, Reason(code)));
   };
 
-  if (DWORD writeErr = WriteAll(file.get(), bytes)) fail(writeErr);
-  if (!FlushFileBuffers(file.get())) fail(GetLastError());
+  if (DWORD writeErr = WriteAll(file.get(), bytes, path)) fail(writeErr);
+  if (DWORD flushErr = Flush(file.get(), path)) fail(flushErr);
   if (DWORD closeErr = file.Close()) fail(closeErr);
+  if (DWORD injected = static_cast<DWORD>(detail::InjectedFault(WriteStep::Replace, path))) fail(injected);
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fail(GetLastError());
   }

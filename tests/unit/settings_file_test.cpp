@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/com_win.h"
+#else
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 #include "checks/uPostwarden.h"
@@ -505,6 +512,110 @@ TEST_F(SettingsFileTest, AFileHoldingWhatTheSaveDropsIsKeptFirst) {
     checker->LoadSettings(showing);
     EXPECT_EQ(checker->SaveSettings(showing).notice.empty(), !c.kept);
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.kept ? old : "");
+  }
+}
+
+// One step of writing fails, as a full disk, a failing disk or a virus
+// scanner holding the file would make it fail.
+struct InjectedFault {
+  files::WriteStep step;
+  std::string pathSuffix;  // the file whose step fails: the settings file or its backup
+  int code;
+  int hits = 0;
+} injected;
+
+int FailInjectedStep(files::WriteStep step, const std::string& path) {
+  const std::string& suffix = injected.pathSuffix;
+  if (step != injected.step || path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return 0;
+  }
+  ++injected.hits;
+  return injected.code;
+}
+
+struct FaultHookScope {
+  FaultHookScope() { files::SetFaultHook(&FailInjectedStep); }
+  ~FaultHookScope() { files::SetFaultHook(nullptr); }
+};
+
+#ifdef _WIN32
+const int kNoAccess = ERROR_ACCESS_DENIED, kDiskFull = ERROR_DISK_FULL, kDeviceFault = ERROR_WRITE_FAULT,
+          kFileBusy = ERROR_SHARING_VIOLATION;
+std::string SystemText(int code) { return Utf16ToAnsi(com::SystemMessage(static_cast<DWORD>(code))); }
+#else
+const int kNoAccess = EACCES, kDiskFull = ENOSPC, kDeviceFault = EIO, kFileBusy = EBUSY;
+std::string SystemText(int code) { return Utf8ToAnsi(std::strerror(code)); }
+#endif
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(pw::testing::AnsiPath(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSaysWhy) {
+  const std::string good = "<config_root><config_group_of_attachfile><keyword_of_attachfile>old"
+                           "</keyword_of_attachfile></config_group_of_attachfile></config_root>";
+  // A file that is kept beside itself before the first save replaces it.
+  const std::string broken = "<config_root><config_group_of_attachfile>";
+  using files::WriteStep;
+  const struct {
+    const char* label;
+    WriteStep step;
+    const char* pathSuffix;
+    int code;
+  } cases[] = {
+      {"the temporary file cannot be created", WriteStep::Create, ".xml", kNoAccess},
+      {"the disk fills half-way through the write", WriteStep::Write, ".xml", kDiskFull},
+      {"the flush fails", WriteStep::Flush, ".xml", kDeviceFault},
+      {"the replace fails", WriteStep::Replace, ".xml", kFileBusy},
+      {"the backup cannot be created", WriteStep::Create, ".bak", kNoAccess},
+      {"the disk fills half-way through the backup", WriteStep::Write, ".bak", kDiskFull},
+      {"the backup's flush fails", WriteStep::Flush, ".bak", kDeviceFault},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool backup = std::string(c.pathSuffix) == ".bak";
+    const std::string old = backup ? broken : good;
+    std::filesystem::remove_all(temp.Path());
+    std::filesystem::create_directories(temp.Path() / "box");
+    WriteBytes(SettingsPath(), old);
+    const std::vector<std::string> before = FolderEntries(temp.Path());
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+    showing.trvAttachFile.AddRoot(std::string(4000, 'n'), kImageAttachKeyword);
+
+    injected = {c.step, c.pathSuffix, c.code};
+    {
+      FaultHookScope hook;
+      try {
+        checker->SaveSettings(showing);
+        ADD_FAILURE() << "the save succeeded";
+      } catch (const Error& e) {
+        // What the settings dialog shows: the file and the system's reason.
+        const std::string text = e.what();
+        const std::string reason = SystemText(c.code);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(text.find(Utf8ToAnsi("ファイル \"") + SettingsPath() + (backup ? ".bak" : "") +
+                            Utf8ToAnsi("\" を保存できません。") + reason),
+                  std::string::npos)
+            << AnsiToUtf8(text);
+      }
+    }
+    EXPECT_EQ(injected.hits, 1);
+    EXPECT_EQ(ReadBytes(SettingsPath()), old);
+    EXPECT_EQ(FolderEntries(temp.Path()), before);
+
+    // Nothing of the showing was lost: the next save goes through, keeping
+    // the old file first where it had to.
+    EXPECT_EQ(checker->SaveSettings(showing).notice.empty(), !backup);
+    EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), backup ? old : "");
+    SettingsLists reloaded;
+    checker->LoadSettings(reloaded);
+    EXPECT_EQ(reloaded.trvAttachFile.RootCount(), backup ? 1u : 2u);
   }
 }
 
