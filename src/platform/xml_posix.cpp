@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string_view>
 
 #include "platform/error.h"
@@ -18,6 +19,18 @@ const xmlChar* AsXml(const std::string& utf8) { return reinterpret_cast<const xm
 
 std::u16string FromXml(const xmlChar* s) {
   return s ? Utf8ToUtf16(reinterpret_cast<const char*>(s)) : std::u16string();
+}
+
+// The content of a node, which for an element or an attribute is null only
+// when libxml2 could not allocate it: that must not read as an empty text.
+std::u16string ContentOf(const xmlNode* n) {
+  xmlChar* content = xmlNodeGetContent(n);
+  if (!content && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->content)) {
+    throw std::bad_alloc();
+  }
+  std::u16string text = FromXml(content);
+  xmlFree(content);
+  return text;
 }
 
 [[noreturn]] void Fail(std::string_view what) {
@@ -187,12 +200,7 @@ class LibxmlNode : public Node {
     }
   }
 
-  std::u16string Text() const override {
-    xmlChar* content = xmlNodeGetContent(node_);
-    std::u16string text = FromXml(content);
-    xmlFree(content);
-    return text;
-  }
+  std::u16string Text() const override { return ContentOf(node_); }
 
   NodePtr FirstChild() const override {
     return node_->type == XML_ELEMENT_NODE ? Wrap(state_, node_->children) : nullptr;
@@ -230,10 +238,7 @@ class LibxmlNode : public Node {
     for (xmlAttrPtr a = node_->properties; a; a = a->next) {
       xmlNodePtr n = reinterpret_cast<xmlNodePtr>(a);
       if (!query.Matches(n)) continue;
-      xmlChar* value = xmlNodeGetContent(n);
-      std::u16string text = FromXml(value);
-      xmlFree(value);
-      return text;
+      return ContentOf(n);
     }
     return std::nullopt;
   }
@@ -342,7 +347,31 @@ void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*
   xmlStopParser(ctxt);
 }
 
-void IgnoreError(void*, xmlErrorPtr) {}
+// Set when libxml2 reports that an allocation failed. Where that happens it
+// may drop a node or an attribute and parse on, and what it reports then
+// is another error, or none.
+thread_local bool outOfMemory = false;
+
+void NoteError(void*, xmlErrorPtr error) {
+  if (error && error->code == XML_ERR_NO_MEMORY) outOfMemory = true;
+}
+
+// For one parse, the errors libxml2 raises outside the parser (building a
+// node, copying a text) come here rather than to standard error.
+class ParseErrors {
+ public:
+  ParseErrors() : handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
+    outOfMemory = false;
+    xmlSetStructuredErrorFunc(nullptr, NoteError);
+  }
+  ~ParseErrors() { xmlSetStructuredErrorFunc(context_, handler_); }
+  ParseErrors(const ParseErrors&) = delete;
+  ParseErrors& operator=(const ParseErrors&) = delete;
+
+ private:
+  xmlStructuredErrorFunc handler_;
+  void* context_;
+};
 
 class LibxmlDocument : public Document {
  public:
@@ -353,17 +382,25 @@ class LibxmlDocument : public Document {
     const std::string utf8 = Utf16ToUtf8(text);
     // libxml2 makes no parser for empty input; it is not a document anyway.
     if (utf8.empty() || utf8.size() > INT_MAX) return false;
+    const ParseErrors errors;
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+    if (!ctxt && outOfMemory) throw std::bad_alloc();
     if (!ctxt) Fail("cannot create a parser");
     ParseFlags flags;
     ctxt->_private = &flags;
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ctxt->sax->internalSubset = RefuseDoctype;
-    ctxt->sax->serror = IgnoreError;
+    ctxt->sax->serror = NoteError;
     xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
+    // A tree that lacks what could not be allocated is no reading of the file.
+    if (outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY) {
+      xmlFreeParserCtxt(ctxt);
+      xmlFreeDoc(doc);
+      throw std::bad_alloc();
+    }
     const bool ok = ctxt->wellFormed && !flags.doctype && doc && !doc->intSubset && !doc->extSubset &&
                     xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctxt);

@@ -135,6 +135,9 @@ void SettingsDialogModel::SettingsFormShow() {
     const SettingsLoadResult result = checker_.LoadSettings(lists_);
     if (!result.errors.empty()) ReportError(JoinLines(result.errors));
   } catch (const std::exception& e) {
+    // The lists may hold less than the file: a save must keep it first.
+    lists_.file.keepOldFile = true;
+    lists_.file.keepReason = OldFileReason::Unreadable;
     ReportError(e.what());
   }
   trvDomainChange(lists_.trvDomain.Selected());

@@ -286,6 +286,10 @@ void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept)
 SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::string& mailBox,
                                     const std::string& settingsPath, SettingsLists& lists) {
   lists.Clear();
+  // Until the file has been read to its end, a save keeps it first: a load
+  // cut short (an allocation that failed) shows less than the file holds.
+  lists.file.keepOldFile = true;
+  lists.file.keepReason = OldFileReason::Unreadable;
   SettingsLoadResult result = LoadSignatureFiles(dataFolder, mailBox, lists);
   try {
     std::unique_ptr<xml::Document> document = xml::Document::Create();
@@ -295,17 +299,18 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
       return result;
     }
     if (document->ReplacedInvalidBytes()) {
-      lists.file.keepOldFile = true;
-      lists.file.keepReason = OldFileReason::InvalidBytes;
       result.warnings.push_back(
           Utf8ToAnsi("設定ファイルに読み取れない文字があったため、その文字を「?」として読み込みました。"
                      "保存するときは、元のファイルを別の名前で残します。"));
+      lists.file.keepReason = OldFileReason::InvalidBytes;
+    } else {
+      lists.file.keepOldFile = false;
     }
     ReadDocument(*document, lists);
   } catch (const std::exception& e) {
-    result.errors.push_back(e.what());
-    lists.file.keepOldFile = files::Exists(settingsPath);
+    lists.file.keepOldFile = true;
     lists.file.keepReason = OldFileReason::Unreadable;
+    result.errors.push_back(e.what());
   }
   return result;
 }

@@ -1,0 +1,236 @@
+// Each allocation of an outgoing run and of the settings dialog's load fails
+// in turn. The run must end as it would have, or in the question whether to
+// send unchecked; the load in what it would have shown, or in the error box
+// with nothing the next save could lose. Nothing may escape the export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc/failing_allocations.h"
+#include "checks/uPostwarden.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "plugin/Plugin.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SettingsDialogModel.h"
+#include "unit/checks_fixture.h"
+
+#ifdef _WIN32
+#define PW_CALL __stdcall
+#else
+#define PW_CALL
+#endif
+
+extern "C" int PW_CALL BKC_OnOutgoing(void* window, int mode);
+
+namespace pw {
+namespace {
+
+namespace alloc = pwtest::alloc;
+using pw::testing::ReadBytes;
+using pw::testing::WriteBytes;
+
+void* const kWindow = reinterpret_cast<void*>(0x5678);
+
+struct Compose {
+  std::map<std::string, std::string> headers;  // ANSI
+  std::string source;                          // ANSI
+} compose;
+
+const char* PW_HOSTCALL HostVersion() { return "2.00.06"; }
+const char* PW_HOSTCALL HostFolder() { return ""; }
+int PW_HOSTCALL HostHeader(void*, const char* name, char* buffer, int size) {
+  const std::string& value = compose.headers[name];
+  const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+const char* PW_HOSTCALL HostSource(void*) { return compose.source.c_str(); }
+const char* PW_HOSTCALL HostDecode(const char* text, int) { return text; }
+void PW_HOSTCALL HostUnused() {}
+
+HostLookup Host() {
+  static int module;
+  return HostLookup{[] { return static_cast<void*>(&module); },
+                    [](void*, const char* name) -> void* {
+                      const std::map<std::string, void*> functions = {
+                          {"BKA_GetVersion", reinterpret_cast<void*>(&HostVersion)},
+                          {"BKA_GetDataFolder", reinterpret_cast<void*>(&HostFolder)},
+                          {"BKA_GetCurrentMailBox", reinterpret_cast<void*>(&HostFolder)},
+                          {"BKA_CompGetSpecifiedHeader", reinterpret_cast<void*>(&HostHeader)},
+                          {"BKA_CompGetSource", reinterpret_cast<void*>(&HostSource)},
+                          {"BKA_ISO_2022_JP", reinterpret_cast<void*>(&HostDecode)},
+                      };
+                      auto it = functions.find(name);
+                      return it != functions.end() ? it->second : reinterpret_cast<void*>(&HostUnused);
+                    }};
+}
+
+const std::string kFailureHead = "送信前のチェックができませんでした。";
+
+// What one run showed: each prompt's text (UTF-8) and the hook's result.
+struct Outcome {
+  std::vector<std::string> prompts;
+  int result = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& run) {
+  std::string text = "result " + std::to_string(run.result);
+  for (const std::string& prompt : run.prompts) text += "\n  prompt: " + prompt.substr(0, prompt.find('\n'));
+  return text;
+}
+
+class OutgoingAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitializePlugin(Host()));
+    // Every question of the checks is answered Yes; the one after a failure No.
+    Prompt prompt = [this](const PromptRequest& request) {
+      const alloc::Uncounted uncounted;
+      run_.prompts.push_back(AnsiToUtf8(request.text));
+      return run_.prompts.back().rfind(kFailureHead, 0) != 0;
+    };
+    Checker = std::make_unique<TCheckSign>(folder_.Path().c_str(), "mb/", prompt);
+    folder_.WriteSettings(
+        "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
+        "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
+        "<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>本当に送りますか？"
+        "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  }
+  void TearDown() override {
+    OnExit();
+    FinalizePlugin();
+  }
+
+  Outcome Send(std::size_t failAt) {
+    run_ = Outcome{};
+    alloc::FailNth(failAt);
+    run_.result = BKC_OnOutgoing(kWindow, 0);
+    alloc::Disarm();
+    return run_;
+  }
+
+  // Every allocation of the run fails once, each in its own run.
+  void FailEachAllocation() {
+    Send(0);  // what the first run alone sets up is not counted
+    const Outcome expected = Send(0);
+    const std::size_t total = alloc::Counted();
+    ASSERT_GT(total, 50u);
+    std::size_t failedRuns = 0;
+    for (std::size_t n = 1; n <= total; ++n) {
+      const Outcome run = Send(n);
+      if (!alloc::Failed()) continue;
+      ++failedRuns;
+      if (run == expected) continue;
+      // The questions asked before the failure, then the one about it.
+      const bool asked = !run.prompts.empty() && run.prompts.back().rfind(kFailureHead, 0) == 0;
+      const std::vector<std::string> before(run.prompts.begin(), run.prompts.end() - (asked ? 1 : 0));
+      const bool prefix = before.size() <= expected.prompts.size() &&
+                          std::equal(before.begin(), before.end(), expected.prompts.begin());
+      EXPECT_TRUE(asked && prefix && run.result == -1)
+          << "allocation " << n << " of " << total << ":\n" << Describe(run) << "\nexpected\n" << Describe(expected);
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(failedRuns, total / 2);
+  }
+
+  pw::testing::TempDataFolder folder_;
+  Outcome run_;
+};
+
+TEST_F(OutgoingAllocationTest, AMessageThatAsksNothing) {
+  compose.headers = {{"To", "Jiro <jiro@example.co.jp>"}};
+  compose.source = Utf8ToAnsi("To: jiro@example.co.jp\r\nSubject: s\r\n\r\nこんにちは\r\nTaro\r\n");
+  FailEachAllocation();
+}
+
+TEST_F(OutgoingAllocationTest, AMessageThatAsksEveryQuestion) {
+  compose.headers = {{"To", "Jiro <jiro@example.co.jp>"}, {"Cc", "other@rival.example"}};
+  compose.source = Utf8ToAnsi("To: jiro@example.co.jp\r\nSubject: s\r\n\r\n結婚してください\r\n添付します\r\nTaro\r\n");
+  FailEachAllocation();
+}
+
+// The demo's data folder: a mailbox of three signature files and a settings
+// file for them.
+class SettingsLoadAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(POSTWARDEN_DEMO_DATA, temp_.Path(), std::filesystem::copy_options::recursive);
+    mailBox_ = std::string("Demo.mb") + files::kPathDelimiter;
+    checker_ = std::make_unique<TCheckSign>(temp_.Ansi().c_str(), mailBox_.c_str());
+    original_ = ReadBytes(SettingsPath());
+  }
+
+  std::string SettingsPath() const { return temp_.Ansi() + "Postwarden.xml"; }
+
+  SettingsDialogServices Services() {
+    SettingsDialogServices services;
+    services.inputKeyword = [](const std::string&, const std::string&, std::string&) { return false; };
+    services.confirm = [](const PromptRequest&) { return false; };
+    services.errorBox = [this](const std::string& text) {
+      const alloc::Uncounted uncounted;
+      errors_.push_back(text);
+    };
+    return services;
+  }
+
+  // The dialog's showing; what escapes it the view reports in the error box.
+  std::unique_ptr<SettingsDialogModel> Show(std::size_t failAt) {
+    errors_.clear();
+    auto model = std::make_unique<SettingsDialogModel>(*checker_, Services());
+    alloc::FailNth(failAt);
+    try {
+      model->SettingsFormShow();
+    } catch (const std::exception& e) {
+      alloc::Disarm();
+      errors_.push_back(e.what());
+    }
+    alloc::Disarm();
+    return model;
+  }
+
+  pw::testing::TempFolder temp_;
+  std::string mailBox_;
+  std::unique_ptr<TCheckSign> checker_;
+  std::string original_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(SettingsLoadAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToLose) {
+  Show(0);
+  const std::string expected = SettingsListing(*Show(0));
+  const std::size_t total = alloc::Counted();
+  ASSERT_TRUE(errors_.empty());
+  ASSERT_GT(total, 50u);
+  const std::string backup = SettingsPath() + ".bak";
+  for (std::size_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
+    std::unique_ptr<SettingsDialogModel> model = Show(n);
+    if (!alloc::Failed()) continue;
+    if (errors_.empty()) {
+      EXPECT_EQ(SettingsListing(*model), expected);
+    } else {
+      // OK on what was shown: the old file is kept beside, or the new one
+      // holds everything the old one did.
+      EXPECT_TRUE(model->CloseRequested(true));
+      if (ReadBytes(backup) != original_) {
+        const std::string reloaded = SettingsListing(*Show(0));
+        EXPECT_EQ(reloaded, expected);
+      }
+      std::filesystem::remove(pw::testing::FsPath(backup));
+      WriteBytes(SettingsPath(), original_);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace pw
