@@ -4,7 +4,7 @@ set -euo pipefail
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest libxml2-dev libxml2-utils libbenchmark-dev time \
+for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest libxml2-dev libxml2-utils libbenchmark-dev time valgrind \
            g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
            binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
            wine wine64 xvfb xauth fonts-ipafont-gothic util-linux python3; do

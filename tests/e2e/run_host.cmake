@@ -1,6 +1,8 @@
 # Runs the stand-in host once and checks its exit status and output.
 #   HOST             the host program
 #   EMULATOR         what runs it (empty for a native build)
+#   WRAPPER          a program with its options that runs it, separated by
+#                    "|" (optional: valgrind)
 #   ARGS             its arguments, separated by "|"
 #   EXPECT_STATUS    the exit status it must end with
 #   EXPECT_STDOUT    a file whose bytes its standard output must equal (optional)
@@ -8,6 +10,7 @@
 #   INPUT            its standard input, lines separated by "|" (optional;
 #                    without it the input is empty, so no prompt can wait)
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" wrapper "${WRAPPER}")
 string(REPLACE "|" "\n" input "${INPUT}")
 if(NOT input STREQUAL "")
   string(APPEND input "\n")
@@ -15,11 +18,11 @@ endif()
 string(RANDOM LENGTH 12 tag)
 set(input_file "${CMAKE_CURRENT_BINARY_DIR}/host-input-${tag}.txt")
 file(WRITE "${input_file}" "${input}")
-execute_process(COMMAND ${EMULATOR} ${HOST} ${args}
+execute_process(COMMAND ${EMULATOR} ${wrapper} ${HOST} ${args}
                 INPUT_FILE "${input_file}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE "${input_file}")
-set(report "command: ${HOST} ${args}\nstatus: ${status}\nstdout:\n${out}\nstderr:\n${err}")
+set(report "command: ${wrapper} ${HOST} ${args}\nstatus: ${status}\nstdout:\n${out}\nstderr:\n${err}")
 if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_STATUS}\n${report}")
 endif()

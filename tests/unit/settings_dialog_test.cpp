@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,12 @@ struct StateCase {
   bool childVisible;
   char childEnabled;
 };
+
+// Printed as what it means rather than as raw bytes, which would read the
+// struct's uninitialised padding.
+void PrintTo(const StateCase& c, std::ostream* out) {
+  *out << "page " << static_cast<int>(c.page) << ", selection \"" << c.selection << "\"" << (c.emptyTree ? ", empty" : "");
+}
 
 class CommandStateTest : public ::testing::TestWithParam<StateCase> {
  protected:
