@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -152,13 +153,14 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   std::string folder = prefix.substr(0, split);
   std::string namePrefix = prefix.substr(split);
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.empty() ? "." : ToSystemPath(folder).c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = ::readdir(dir)) {
+  // Closed however the listing ends, a failed allocation included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : ToSystemPath(folder).c_str()),
+                                               ::closedir);
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir.get())) {
     std::string name = FromSystemName(entry->d_name);
     if (MatchesTxtPattern(name, namePrefix)) names.push_back(name);
   }
-  ::closedir(dir);
   return names;
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cwctype>
+#include <memory>
 
 #include "platform/com_win.h"
 #include "platform/error.h"
@@ -61,13 +62,17 @@ class Handle {
 std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((WideText(prefix) + L"*.txt").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  // Closed however the listing ends, a failed allocation included.
+  const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> find(
+      FindFirstFileW((WideText(prefix) + L"*.txt").c_str(), &data), FindClose);
+  if (find.get() == INVALID_HANDLE_VALUE) {
+    find.release();
+    return names;
+  }
   do {
     // "*.txt" also matches a longer extension through its short 8.3 name.
     if (EndsInTxt(data.cFileName)) names.push_back(Ansi(data.cFileName));
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -21,16 +22,24 @@ std::u16string FromXml(const xmlChar* s) {
   return s ? Utf8ToUtf16(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 
+struct XmlFree {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+
+// A document until its DocState owns it.
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using OwnedDoc = std::unique_ptr<xmlDoc, DocFree>;
+
 // The content of a node, which for an element or an attribute is null only
 // when libxml2 could not allocate it: that must not read as an empty text.
 std::u16string ContentOf(const xmlNode* n) {
-  xmlChar* content = xmlNodeGetContent(n);
+  const std::unique_ptr<xmlChar, XmlFree> content(xmlNodeGetContent(n));
   if (!content && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->content)) {
     throw std::bad_alloc();
   }
-  std::u16string text = FromXml(content);
-  xmlFree(content);
-  return text;
+  return FromXml(content.get());
 }
 
 [[noreturn]] void Fail(std::string_view what) {
@@ -45,6 +54,11 @@ struct DocState {
   std::vector<xmlNodePtr> loose;
 
   explicit DocState(xmlDocPtr d) : doc(d) {}
+  static std::shared_ptr<DocState> Own(OwnedDoc d) {
+    auto state = std::make_shared<DocState>(d.get());
+    d.release();
+    return state;
+  }
   DocState(const DocState&) = delete;
   DocState& operator=(const DocState&) = delete;
 
@@ -69,9 +83,9 @@ struct DocState {
 };
 
 std::shared_ptr<DocState> NewEmptyState() {
-  xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  OwnedDoc doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
   if (!doc) Fail("out of memory");
-  return std::make_shared<DocState>(doc);
+  return DocState::Own(std::move(doc));
 }
 
 std::u16string QualifiedName(const xmlNode* n) {
@@ -393,22 +407,17 @@ class LibxmlDocument : public Document {
     ctxt->sax->serror = NoteError;
     xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
     xmlParseDocument(ctxt);
-    xmlDocPtr doc = ctxt->myDoc;
+    OwnedDoc doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
-    // A tree that lacks what could not be allocated is no reading of the file.
-    if (outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY) {
-      xmlFreeParserCtxt(ctxt);
-      xmlFreeDoc(doc);
-      throw std::bad_alloc();
-    }
-    const bool ok = ctxt->wellFormed && !flags.doctype && doc && !doc->intSubset && !doc->extSubset &&
-                    xmlDocGetRootElement(doc);
+    const bool wellFormed = ctxt->wellFormed;
+    const bool allocationFailed = outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY;
     xmlFreeParserCtxt(ctxt);
-    if (!ok) {
-      xmlFreeDoc(doc);
+    // A tree that lacks what could not be allocated is no reading of the file.
+    if (allocationFailed) throw std::bad_alloc();
+    if (!wellFormed || flags.doctype || !doc || doc->intSubset || doc->extSubset || !xmlDocGetRootElement(doc.get())) {
       return false;
     }
-    state_ = std::make_shared<DocState>(doc);
+    state_ = DocState::Own(std::move(doc));
     return true;
   }
 
