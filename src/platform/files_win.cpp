@@ -63,7 +63,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
   // Closed however the listing ends, a failed allocation included.
-  const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> find(
+  std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> find(
       FindFirstFileW((WideText(prefix) + L"*.txt").c_str(), &data), FindClose);
   if (find.get() == INVALID_HANDLE_VALUE) {
     find.release();
