@@ -218,6 +218,11 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
 
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   const std::string target = ToSystemPath(path);
+  // Named before the temporary file exists: from then on nothing may throw
+  // but through `fail`, which removes it, and once the file is in place
+  // nothing may throw at all and report a save that happened as failed.
+  const size_t split = LastDelimiter(target);
+  const std::string folderPath = split == 0 ? "." : target.substr(0, split);
   std::string temp;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -247,8 +252,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 
   // Makes the rename itself durable; the file is already in place either way.
-  size_t split = LastDelimiter(target);
-  Fd folder(::open(split == 0 ? "." : target.substr(0, split).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
 }
 

@@ -42,6 +42,24 @@ std::u16string ContentOf(const xmlNode* n) {
   return FromXml(content.get());
 }
 
+void FreeLoose(xmlNodePtr n) {
+  if (n->type == XML_ATTRIBUTE_NODE) {
+    xmlFreeProp(reinterpret_cast<xmlAttrPtr>(n));
+  } else {
+    xmlFreeNode(n);
+  }
+}
+
+// A node libxml2 has just made, whole: it hands out a node without the name
+// or the text that it could not copy, which a save would write as a
+// nameless node or an empty text.
+xmlNodePtr Whole(xmlNodePtr n, bool hasText) {
+  if (!n) throw std::bad_alloc();
+  if (n->name && (!hasText || n->content)) return n;
+  FreeLoose(n);
+  throw std::bad_alloc();
+}
+
 [[noreturn]] void Fail(std::string_view what) {
   throw Error(Utf8ToAnsi("XML の操作に失敗しました (" + std::string(what) + ")"));
 }
@@ -71,13 +89,7 @@ struct DocState {
     for (xmlNodePtr n : loose) {
       if (n->parent == nullptr) tops.push_back(n);
     }
-    for (xmlNodePtr n : tops) {
-      if (n->type == XML_ATTRIBUTE_NODE) {
-        xmlFreeProp(reinterpret_cast<xmlAttrPtr>(n));
-      } else {
-        xmlFreeNode(n);
-      }
-    }
+    for (xmlNodePtr n : tops) FreeLoose(n);
     xmlFreeDoc(doc);
   }
 };
@@ -329,9 +341,7 @@ class LibxmlNode : public Node {
 
  private:
   xmlNodePtr NewText(const std::string& utf8) const {
-    xmlNodePtr t = xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size()));
-    if (!t) Fail("out of memory");
-    return t;
+    return Whole(xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size())), !utf8.empty());
   }
 
   std::shared_ptr<DocState> state_;
@@ -437,25 +447,25 @@ class LibxmlDocument : public Document {
 
   NodePtr CreateElement(std::u16string_view name) override {
     const std::string utf8 = CheckedName(name);
-    return Keep(xmlNewDocNode(state_->doc, nullptr, AsXml(utf8), nullptr));
+    return Keep(Whole(xmlNewDocNode(state_->doc, nullptr, AsXml(utf8), nullptr), false));
   }
 
   NodePtr CreateTextNode(std::u16string_view text) override {
     const std::string utf8 = Utf16ToUtf8(text);
     if (utf8.size() > INT_MAX) Fail("text too long");
-    return Keep(xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size())));
+    return Keep(Whole(xmlNewDocTextLen(state_->doc, AsXml(utf8), static_cast<int>(utf8.size())), !utf8.empty()));
   }
 
   NodePtr CreateAttribute(std::u16string_view name) override {
     const std::string utf8 = CheckedName(name);
-    return Keep(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(state_->doc, AsXml(utf8), nullptr)));
+    return Keep(Whole(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(state_->doc, AsXml(utf8), nullptr)), false));
   }
 
   NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) override {
     const std::string t = CheckedName(target);
     const std::string d = Utf16ToUtf8(data);
     if (d.find("?>") != std::string::npos) Fail("a processing instruction cannot contain \"?>\"");
-    return Keep(xmlNewDocPI(state_->doc, AsXml(t), AsXml(d)));
+    return Keep(Whole(xmlNewDocPI(state_->doc, AsXml(t), AsXml(d)), !d.empty()));
   }
 
   void AppendChild(const NodePtr& child) override {
@@ -486,8 +496,12 @@ class LibxmlDocument : public Document {
   }
 
   NodePtr Keep(xmlNodePtr n) {
-    if (!n) Fail("out of memory");
-    state_->loose.push_back(n);
+    try {
+      state_->loose.push_back(n);
+    } catch (...) {
+      FreeLoose(n);
+      throw;
+    }
     return Wrap(state_, n);
   }
 

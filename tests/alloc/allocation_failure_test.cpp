@@ -1,7 +1,9 @@
-// Each allocation of an outgoing run and of the settings dialog's load fails
-// in turn. The run must end as it would have, or in the question whether to
-// send unchecked; the load in what it would have shown, or in the error box
-// with nothing the next save could lose. Nothing may escape the export.
+// Each allocation of an outgoing run and of the settings dialog's load and
+// save fails in turn. The run must end as it would have, or in the question
+// whether to send unchecked; the load in what it would have shown, or in the
+// error box with nothing the next save could lose; the save in the file
+// written whole, or in the error box with the old file as it was. Nothing
+// may escape the export.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,7 +162,7 @@ TEST_F(OutgoingAllocationTest, AMessageThatAsksEveryQuestion) {
 
 // The demo's data folder: a mailbox of three signature files and a settings
 // file for them.
-class SettingsLoadAllocationTest : public ::testing::Test {
+class SettingsDialogAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy(POSTWARDEN_DEMO_DATA, temp_.Path(), std::filesystem::copy_options::recursive);
@@ -204,7 +206,7 @@ class SettingsLoadAllocationTest : public ::testing::Test {
   std::vector<std::string> errors_;
 };
 
-TEST_F(SettingsLoadAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToLose) {
+TEST_F(SettingsDialogAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToLose) {
   Show(0);
   const std::string expected = SettingsListing(*Show(0));
   const std::size_t total = alloc::Counted();
@@ -228,6 +230,42 @@ TEST_F(SettingsLoadAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToLos
       std::filesystem::remove(pw::testing::FsPath(backup));
       WriteBytes(SettingsPath(), original_);
     }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST_F(SettingsDialogAllocationTest, ASaveCutShortKeepsTheOldFileWholeAndSaysSo) {
+  const auto entries = [this] {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::unique_ptr<SettingsDialogModel> model = Show(0);
+  alloc::FailNth(0);
+  ASSERT_TRUE(model->CloseRequested(true));
+  alloc::Disarm();
+  const std::size_t total = alloc::Counted();
+  ASSERT_TRUE(errors_.empty());
+  ASSERT_GT(total, 50u);
+  const std::string saved = ReadBytes(SettingsPath());
+  const std::vector<std::filesystem::path> before = entries();
+  for (std::size_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
+    WriteBytes(SettingsPath(), original_);
+    model = Show(0);
+    alloc::FailNth(n);
+    const bool closed = model->CloseRequested(true);
+    alloc::Disarm();
+    if (!alloc::Failed()) continue;
+    if (closed) {
+      EXPECT_EQ(ReadBytes(SettingsPath()), saved);
+    } else {
+      // The dialog stays open over the error box; the file is as it was.
+      EXPECT_EQ(errors_.size(), 1u);
+      EXPECT_EQ(ReadBytes(SettingsPath()), original_);
+    }
+    EXPECT_EQ(entries(), before);
     if (::testing::Test::HasFailure()) return;
   }
 }
