@@ -275,7 +275,8 @@ struct StateCase {
 // Printed as what it means rather than as raw bytes, which would read the
 // struct's uninitialised padding.
 void PrintTo(const StateCase& c, std::ostream* out) {
-  *out << "page " << static_cast<int>(c.page) << ", selection \"" << c.selection << "\"" << (c.emptyTree ? ", empty" : "");
+  *out << "page " << static_cast<int>(c.page) << ", selection \"" << c.selection << "\""
+       << (c.emptyTree ? ", empty" : "");
 }
 
 class CommandStateTest : public ::testing::TestWithParam<StateCase> {

@@ -525,10 +525,7 @@ struct InjectedFault {
 } injected;
 
 int FailInjectedStep(files::WriteStep step, const std::string& path) {
-  const std::string& suffix = injected.pathSuffix;
-  if (step != injected.step || path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return 0;
-  }
+  if (step != injected.step || !path.ends_with(injected.pathSuffix)) return 0;
   ++injected.hits;
   return injected.code;
 }
