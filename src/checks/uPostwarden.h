@@ -45,7 +45,8 @@ class TDivideSource {
   // out; what tells a place in the body by its line.
   std::size_t BodyStart() const { return body_.empty() ? 0 : static_cast<std::size_t>(body_.data() - text_.data()); }
   // Where each line of the body begins in Body(), in order, the first at 0;
-  // an empty line begins where the next one does. Empty for an empty body.
+  // an empty line begins where the next one does. None when the body is
+  // empty before its line breaks are taken out.
   const std::vector<std::size_t>& LineStarts() const { return lineStarts_; }
 
  private:
