@@ -540,6 +540,16 @@ TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
             "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
             "[添付ファイルをポストワーデン]\n  report\n"
             "[気持ちをポストワーデン]\n  sorry\n    really?\n");
+
+  std::string file = kTwoSignaturesFile;
+  file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" "
+                                           "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"1\"/>");
+  WriteBytes(SettingsPath(), file);
+  EXPECT_EQ(SettingsListing(Show()),
+            "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
+            "[添付ファイルをポストワーデン]\n  report\n  [x] 引用行（＞で始まる行）は探さない\n"
+            "[気持ちをポストワーデン]\n  sorry\n    really?\n  [x] 引用行（＞で始まる行）は探さない\n"
+            "  [x] 末尾の署名は探さない\n");
 }
 
 }  // namespace
