@@ -386,21 +386,20 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
   EXPECT_EQ(menus, expected);
 }
 
+BOOL CALLBACK AddMnemonic(HWND window, LPARAM param) {
+  if (!IsWindowVisible(window)) return TRUE;
+  const std::wstring text = pw::test::TextOf(window);
+  const std::size_t at = text.find(L'&');
+  if (at != std::wstring::npos && at + 1 < text.size()) {
+    reinterpret_cast<std::vector<wchar_t>*>(param)->push_back(static_cast<wchar_t>(towupper(text[at + 1])));
+  }
+  return TRUE;
+}
+
 // The "&" letters of the visible controls of the page in view and the footer.
 std::vector<wchar_t> Mnemonics(HWND form) {
   std::vector<wchar_t> letters;
-  EnumChildWindows(
-      form,
-      [](HWND window, LPARAM param) -> BOOL {
-        if (!IsWindowVisible(window)) return TRUE;
-        const std::wstring text = pw::test::TextOf(window);
-        const std::size_t at = text.find(L'&');
-        if (at != std::wstring::npos && at + 1 < text.size()) {
-          reinterpret_cast<std::vector<wchar_t>*>(param)->push_back(static_cast<wchar_t>(towupper(text[at + 1])));
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&letters));
+  EnumChildWindows(form, &AddMnemonic, reinterpret_cast<LPARAM>(&letters));
   return letters;
 }
 
