@@ -263,7 +263,8 @@ std::string RenderText(const Explanation& e) {
   std::string out;
   out += "1. feeling check: " + Verdict(e.feelingPrompts) + "\n";
   if (!e.feeling.settingsLoaded) out += "  the settings file does not load: the check passes\n";
-  else if (e.feelingKeywords.empty()) out += "  no feeling keyword occurs in the body\n";
+  else if (e.feelingKeywords.empty()) out += e.feeling.scope.Any() ? "  no feeling keyword occurs in the text searched\n"
+                                                                     : "  no feeling keyword occurs in the body\n";
   TextKeywords(out, e.feelingKeywords, true);
   TextLeftOut(out, e.feeling.scope, e.feelingLeftOut);
   TextPrompts(out, e.feelingPrompts);
@@ -271,6 +272,8 @@ std::string RenderText(const Explanation& e) {
   out += "2. attachment check: " + Verdict(e.attachmentPrompts) + "\n";
   if (e.attachment.attached) out += "  a file is attached (multipart/mixed): the keywords are not looked for\n";
   else if (!e.attachment.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (e.attachmentKeywords.empty() && e.attachment.scope.Any())
+    out += "  no file is attached, and no attachment keyword occurs in the text searched\n";
   else if (e.attachmentKeywords.empty()) out += "  no file is attached, and no attachment keyword occurs in the body\n";
   else out += "  no file is attached\n";
   TextKeywords(out, e.attachmentKeywords, false);
