@@ -1,10 +1,11 @@
+#include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
 #include "platform/text.h"
 
 namespace pw {
 
-checks::AttachmentFindings TCheckSign::FindAttachment() {
+checks::AttachmentFindings TCheckSign::FindAttachment(checks::KeywordDetail detail) {
   checks::AttachmentFindings findings;
   if (!message_) return findings;
   if (!message_->HasNoFile()) {
@@ -15,7 +16,9 @@ checks::AttachmentFindings TCheckSign::FindAttachment() {
   if (!settings) return findings;
   findings.settingsLoaded = true;
 
-  findings.keywords = checks::FindKeywords(settings->AttachmentKeywords(), message_->Body());
+  findings.scope = settings->Scope().attachment;
+  checks::FindScopedKeywords(settings->AttachmentKeywords(), *settings, *message_, findings.scope, detail,
+                             findings.keywords, findings.leftOut);
   return findings;
 }
 

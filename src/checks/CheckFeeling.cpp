@@ -1,10 +1,11 @@
+#include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
 #include "platform/text.h"
 
 namespace pw {
 
-checks::FeelingFindings TCheckSign::FindFeeling() {
+checks::FeelingFindings TCheckSign::FindFeeling(checks::KeywordDetail detail) {
   checks::FeelingFindings findings;
   if (!message_) return findings;
   checks::CheckSettings* settings = OpenSettings();
@@ -12,7 +13,9 @@ checks::FeelingFindings TCheckSign::FindFeeling() {
   findings.settingsLoaded = true;
 
   const checks::KeywordList& keywords = settings->FeelingKeywords();
-  findings.keywords = checks::FindKeywords(keywords, message_->Body());
+  findings.scope = settings->Scope().feeling;
+  checks::FindScopedKeywords(keywords, *settings, *message_, findings.scope, detail, findings.keywords,
+                             findings.leftOut);
   for (checks::KeywordFinding& found : findings.keywords) {
     std::string confirmation;
     if (checks::FirstChildElementText(*keywords.elements[found.element], u"message_of_custmized", confirmation)) {

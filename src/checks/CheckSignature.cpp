@@ -1,6 +1,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
 #include "platform/text.h"
@@ -18,14 +19,9 @@ checks::SignatureFindings TCheckSign::FindSignatures(checks::SignatureDetail det
   const std::u16string_view body = message_->Body();
   const checks::SignatureList& signatures = settings->Signatures();
   for (std::size_t i = 0; i < signatures.elements.size(); ++i) {
-    // The window is the last n characters of the body, n being the
-    // signature's length in ANSI bytes: a double-byte signature may thus be
-    // followed by a few characters and still count, an ASCII one must end
-    // the body.
-    const std::size_t n = signatures.texts[i].size();
-    const std::size_t windowStart = n < body.size() ? body.size() - n : 0;
-    const std::size_t at = checks::FindFirst(body.substr(windowStart), signatures.searchForms[i]);
-    const bool used = at != std::u16string_view::npos;
+    const checks::TailMatch match = checks::FindInTail(body, signatures.texts[i].size(), signatures.searchForms[i]);
+    const std::size_t windowStart = match.windowStart;
+    const bool used = match.at != std::u16string_view::npos;
     if (!used && detail == checks::SignatureDetail::UsedOnly) continue;
 
     checks::SignatureFinding& found = findings.signatures.emplace_back();
@@ -36,7 +32,7 @@ checks::SignatureFindings TCheckSign::FindSignatures(checks::SignatureDetail det
     found.windowStart = windowStart;
     found.windowLength = body.size() - windowStart;
     found.used = used;
-    if (used) found.position = windowStart + at;
+    if (used) found.position = match.at;
     for (const xml::NodePtr& domain : sign.ChildElements(u"domain")) {
       found.allowed.push_back(checks::LeadingTextAnsi(*domain));
     }

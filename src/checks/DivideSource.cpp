@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -81,10 +80,26 @@ void TDivideSource::Divide() {
   }
 
   if (body.empty()) return;
-  const auto begin = text_.begin() + (body.data() - text_.data());
-  const auto end = std::remove_if(begin, begin + static_cast<std::ptrdiff_t>(body.size()),
-                                  [](char16_t c) { return c == u'\r' || c == u'\n'; });
-  body_ = std::u16string_view(body.data(), static_cast<std::size_t>(end - begin));
+  char16_t* const begin = text_.data() + (body.data() - text_.data());
+  body_ = std::u16string_view(begin, GatherLines(begin, body.size()));
+}
+
+std::size_t TDivideSource::GatherLines(char16_t* text, std::size_t size) {
+  // CR LF, a lone CR and a lone LF each end a line. The LF in front of the
+  // first line ends the blank line above the body, not a line of it.
+  std::size_t out = 0;
+  std::size_t i = size > 0 && text[0] == u'\n' ? 1 : 0;
+  lineStarts_.assign(1, 0);
+  for (; i < size; ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
+      lineStarts_.push_back(out);
+      continue;
+    }
+    text[out++] = c;
+  }
+  return out;
 }
 
 const std::string& TDivideSource::AttachmentPart() const {

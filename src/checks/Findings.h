@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/KeywordScope.h"
 #include "platform/prompts.h"
 
 namespace pw::checks {
@@ -23,15 +24,29 @@ struct KeywordFinding {
   std::optional<std::string> message;
 };
 
+// A keyword that occurs in the body only where the check does not look; its
+// position is its first occurrence in the whole body.
+struct LeftOutFinding {
+  KeywordFinding finding;
+  LeftOut leftOut;  // the part it first touches
+};
+
+// Whether a keyword check's findings cover the keywords it left out too.
+enum class KeywordDetail { FoundOnly, WithLeftOut };
+
 struct FeelingFindings {
   bool settingsLoaded = false;
+  ScopeSwitches scope;                   // what the check left out of the body
   std::vector<KeywordFinding> keywords;  // in the file's order
+  std::vector<LeftOutFinding> leftOut;   // when asked for, in the file's order
 };
 
 struct AttachmentFindings {
   bool attached = false;  // the message carries a file: the keywords are not looked for
   bool settingsLoaded = false;
+  ScopeSwitches scope;
   std::vector<KeywordFinding> keywords;
+  std::vector<LeftOutFinding> leftOut;
 };
 
 // One "sign" element of the settings file and what the check made of it.

@@ -35,6 +35,20 @@ std::string WithoutLineBreaks(std::string text) {
   return text;
 }
 
+KeywordScope ReadKeywordScope(const xml::Document& document) {
+  KeywordScope scope;
+  const xml::NodePtr root = document.DocumentElement();
+  if (!root) return scope;
+  const std::vector<xml::NodePtr> elements = root->ChildElements(kScopeElement);
+  if (elements.empty()) return scope;
+  const xml::Node& element = *elements.front();
+  scope.attachment.quotes = ScopeSwitchOn(element.Attribute(kSkipQuoteOfAttachfile));
+  scope.attachment.signature = ScopeSwitchOn(element.Attribute(kSkipSignOfAttachfile));
+  scope.feeling.quotes = ScopeSwitchOn(element.Attribute(kSkipQuoteOfCustmized));
+  scope.feeling.signature = ScopeSwitchOn(element.Attribute(kSkipSignOfCustmized));
+  return scope;
+}
+
 }  // namespace
 
 std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
@@ -111,6 +125,11 @@ const SignatureList& CheckSettings::Signatures() {
     signatures_ = std::move(list);
   }
   return *signatures_;
+}
+
+const KeywordScope& CheckSettings::Scope() {
+  if (!scope_) scope_ = ReadKeywordScope(*document_);
+  return *scope_;
 }
 
 CheckSettings* SettingsCache::Open(const std::string& path) {

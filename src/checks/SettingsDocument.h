@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/Findings.h"
+#include "checks/KeywordScope.h"
 #include "checks/TextSearch.h"
 #include "platform/xml.h"
 
@@ -66,6 +67,8 @@ class CheckSettings {
   const KeywordList& FeelingKeywords();
   const KeywordList& AttachmentKeywords();
   const SignatureList& Signatures();
+  // The first scope element under the root; all off without one.
+  const KeywordScope& Scope();
 
  private:
   KeywordList ReadKeywords(std::u16string_view tagName) const;
@@ -74,6 +77,7 @@ class CheckSettings {
   std::optional<KeywordList> feeling_;
   std::optional<KeywordList> attachment_;
   std::optional<SignatureList> signatures_;
+  std::optional<KeywordScope> scope_;
 };
 
 // The settings file as the checks of one outgoing run read it. Each check

@@ -153,43 +153,47 @@ std::uint32_t KeywordSearch::Child(std::uint32_t state, char16_t unit) const {
   return it != end && it->unit == unit ? it->target : 0;
 }
 
-std::vector<unsigned char> KeywordSearch::Scan(std::u16string_view text, std::vector<std::size_t>* firstEnds) const {
+std::vector<unsigned char> KeywordSearch::Scan(std::u16string_view text, const std::vector<TextSegment>& segments,
+                                               std::vector<std::size_t>* firstEnds) const {
   if (endStates_ == 0) return {};
   if (firstEnds) firstEnds->assign(states_.size(), npos);
   // A state once seen has had its whole failure chain seen too, so the
   // marking stops there and every state is marked at most once.
   std::vector<unsigned char> seen(states_.size(), 0);
   std::uint32_t unseenEnds = endStates_;
-  std::uint32_t s = 0;
-  const std::size_t n = text.size();
-  std::size_t at = 0;
-  while (unseenEnds > 0) {
-    if (s == 0) {
-      // Most of a body begins no keyword: it is stepped over in a tight loop.
-      while (at < n && rootNext_[Symbol(text[at])] == 0) ++at;
-      if (at == n) break;
-      s = rootNext_[Symbol(text[at++])];
-    } else {
-      if (at == n) break;
-      if (Symbol(text[at]) == 0) {
-        // No keyword holds this unit, so no match can run through it.
-        s = 0;
+  for (const TextSegment& segment : segments) {
+    // Each segment starts from the root, so no match runs from one into the next.
+    std::uint32_t s = 0;
+    const std::size_t n = std::min(segment.end, text.size());
+    std::size_t at = std::min(segment.begin, n);
+    while (unseenEnds > 0) {
+      if (s == 0) {
+        // Most of a body begins no keyword: it is stepped over in a tight loop.
+        while (at < n && rootNext_[Symbol(text[at])] == 0) ++at;
+        if (at == n) break;
+        s = rootNext_[Symbol(text[at++])];
+      } else {
+        if (at == n) break;
+        if (Symbol(text[at]) == 0) {
+          // No keyword holds this unit, so no match can run through it.
+          s = 0;
+          ++at;
+          continue;
+        }
+        const std::uint32_t next = Child(s, text[at]);
+        if (next == 0) {
+          // The same unit again, from the longest suffix that may go on.
+          s = states_[s].fail;
+          continue;
+        }
+        s = next;
         ++at;
-        continue;
       }
-      const std::uint32_t next = Child(s, text[at]);
-      if (next == 0) {
-        // The same unit again, from the longest suffix that may go on.
-        s = states_[s].fail;
-        continue;
+      for (std::uint32_t v = s; v != 0 && !seen[v]; v = states_[v].fail) {
+        seen[v] = 1;
+        if (firstEnds) (*firstEnds)[v] = at;
+        if (states_[v].ends) --unseenEnds;
       }
-      s = next;
-      ++at;
-    }
-    for (std::uint32_t v = s; v != 0 && !seen[v]; v = states_[v].fail) {
-      seen[v] = 1;
-      if (firstEnds) (*firstEnds)[v] = at;
-      if (states_[v].ends) --unseenEnds;
     }
   }
   return seen;
@@ -197,16 +201,21 @@ std::vector<unsigned char> KeywordSearch::Scan(std::u16string_view text, std::ve
 
 std::vector<bool> KeywordSearch::Occurring(std::u16string_view text) const {
   std::vector<bool> found(keywordState_.size(), false);
-  const std::vector<unsigned char> seen = Scan(text, nullptr);
+  const std::vector<unsigned char> seen = Scan(text, {{0, text.size()}}, nullptr);
   if (seen.empty()) return found;
   for (std::size_t i = 0; i < keywordState_.size(); ++i) found[i] = keywordState_[i] != 0 && seen[keywordState_[i]];
   return found;
 }
 
 std::vector<std::size_t> KeywordSearch::FirstPositions(std::u16string_view text) const {
+  return FirstPositions(text, {{0, text.size()}});
+}
+
+std::vector<std::size_t> KeywordSearch::FirstPositions(std::u16string_view text,
+                                                       const std::vector<TextSegment>& segments) const {
   std::vector<std::size_t> positions(keywordState_.size(), npos);
   std::vector<std::size_t> firstEnds;
-  const std::vector<unsigned char> seen = Scan(text, &firstEnds);
+  const std::vector<unsigned char> seen = Scan(text, segments, &firstEnds);
   if (seen.empty()) return positions;
   for (std::size_t i = 0; i < keywordState_.size(); ++i) {
     const std::uint32_t state = keywordState_[i];

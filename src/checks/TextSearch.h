@@ -17,6 +17,12 @@ namespace pw::checks {
 // exactly; npos when it does not occur or is empty.
 std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle);
 
+// A part of a text, [begin, end) in code units.
+struct TextSegment {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 // Which of many keywords occur in a text, found in one pass over it
 // (Aho-Corasick on UTF-16 code units). An empty keyword never occurs; equal
 // keywords occur together.
@@ -29,6 +35,10 @@ class KeywordSearch {
   // Where each keyword first begins in the text, in the keywords' order;
   // npos for one that does not occur. The same pass as Occurring.
   std::vector<std::size_t> FirstPositions(std::u16string_view text) const;
+  // The same, for occurrences that lie wholly inside one of the segments,
+  // which are in order and do not overlap; positions count from the start
+  // of the text. Still one pass over the segments.
+  std::vector<std::size_t> FirstPositions(std::u16string_view text, const std::vector<TextSegment>& segments) const;
 
  private:
   struct Edge {
@@ -45,7 +55,8 @@ class KeywordSearch {
 
   // Marks every state that the text reaches; with `firstEnds`, also where
   // each was first reached (the end of its first occurrence).
-  std::vector<unsigned char> Scan(std::u16string_view text, std::vector<std::size_t>* firstEnds) const;
+  std::vector<unsigned char> Scan(std::u16string_view text, const std::vector<TextSegment>& segments,
+                                  std::vector<std::size_t>* firstEnds) const;
   void MakeSymbols();
   void MakeDenseRows();
   std::uint32_t Child(std::uint32_t state, char16_t unit) const;

@@ -44,9 +44,16 @@ class TDivideSource {
   // Where the body begins in the source, before its line breaks were taken
   // out; what tells a place in the body by its line.
   std::size_t BodyStart() const { return body_.empty() ? 0 : static_cast<std::size_t>(body_.data() - text_.data()); }
+  // Where each line of the body begins in Body(), in order, the first at 0;
+  // an empty line begins where the next one does. None when the body is
+  // empty before its line breaks are taken out.
+  const std::vector<std::size_t>& LineStarts() const { return lineStarts_; }
 
  private:
   void Divide();
+  // Takes the line breaks out of text[0..size) in place, noting where each
+  // line begins; returns the length left.
+  std::size_t GatherLines(char16_t* text, std::size_t size);
 
   std::u16string text_;
   // The header part when it overlaps the body (no blank line found).
@@ -55,6 +62,7 @@ class TDivideSource {
   std::u16string_view body_;
   std::u16string_view boundary_;
   std::u16string_view attachment_;
+  std::vector<std::size_t> lineStarts_;
   bool noFile_ = false;
   mutable std::optional<std::string> attachmentAnsi_;
 };
@@ -93,8 +101,8 @@ class TCheckSign {
 
   // What each check finds in the current message, without asking anything;
   // the checks above show the prompts of these findings.
-  checks::FeelingFindings FindFeeling();
-  checks::AttachmentFindings FindAttachment();
+  checks::FeelingFindings FindFeeling(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
+  checks::AttachmentFindings FindAttachment(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
   checks::SignatureFindings FindSignatures(checks::SignatureDetail detail = checks::SignatureDetail::UsedOnly);
 
   // The settings file's path: the data folder with a delimiter, then "Postwarden.xml".

@@ -40,6 +40,15 @@ std::vector<KeywordExplained> ExplainKeywords(std::u16string_view source, const 
   return explained;
 }
 
+std::vector<LeftOutExplained> ExplainLeftOut(std::u16string_view source, const TDivideSource& message,
+                                             const std::vector<checks::LeftOutFinding>& findings) {
+  std::vector<LeftOutExplained> explained;
+  for (const checks::LeftOutFinding& found : findings) {
+    explained.push_back({found, ExcerptAt(source, message, found.finding.position, found.finding.length)});
+  }
+  return explained;
+}
+
 // The display names of the mailbox's signature files, as the settings dialog
 // lists them.
 std::set<std::string> CatalogueNames(const TCheckSign& checker) {
@@ -142,6 +151,45 @@ void JsonKeywords(JsonWriter& json, const std::vector<KeywordExplained>& keyword
   json.EndArray();
 }
 
+std::string ScopeText(const checks::ScopeSwitches& scope) {
+  if (scope.quotes && scope.signature) return "quoted lines and the signature at the end of the body";
+  return scope.quotes ? "quoted lines" : "the signature at the end of the body";
+}
+
+std::string WhyText(const checks::LeftOut& leftOut) {
+  return leftOut.why == checks::LeftOut::Why::QuotedLine ? "quoted line " + std::to_string(leftOut.line)
+                                                         : std::string("signature");
+}
+
+void TextLeftOut(std::string& out, const checks::ScopeSwitches& scope, const std::vector<LeftOutExplained>& leftOut) {
+  if (!scope.Any()) return;
+  out += "  left out of the search: " + ScopeText(scope) + "\n";
+  for (const LeftOutExplained& left : leftOut) {
+    out += "  keyword #" + std::to_string(left.finding.finding.element + 1) + " \"" +
+           Utf8(left.finding.finding.keyword) + "\" left out (" + WhyText(left.finding.leftOut) + ") at " +
+           PlaceText(left.excerpt) + "\n";
+  }
+}
+
+void JsonLeftOut(JsonWriter& json, const checks::ScopeSwitches& scope, const std::vector<LeftOutExplained>& leftOut) {
+  json.Key("left_out_parts").BeginObject()
+      .Key("quoted_lines").Bool(scope.quotes)
+      .Key("signature").Bool(scope.signature)
+      .EndObject();
+  json.Key("left_out").BeginArray();
+  for (const LeftOutExplained& left : leftOut) {
+    const checks::LeftOut& why = left.finding.leftOut;
+    json.BeginObject()
+        .Key("element").Number(left.finding.finding.element + 1)
+        .Key("keyword").String(Utf8(left.finding.finding.keyword))
+        .Key("reason").String(why.why == checks::LeftOut::Why::QuotedLine ? "quoted_line" : "signature");
+    if (why.why == checks::LeftOut::Why::QuotedLine) json.Key("quoted_line").Number(why.line);
+    JsonExcerpt(json, left.excerpt);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void JsonDomains(JsonWriter& json, const char* key, const std::vector<std::string>& domains) {
   json.Key(key).BeginArray();
   for (const std::string& domain : domains) json.String(Utf8(domain));
@@ -177,12 +225,14 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
   checker.SetSource(source);
   const TDivideSource& message = *checker.Message();
 
-  explanation.feeling = checker.FindFeeling();
+  explanation.feeling = checker.FindFeeling(checks::KeywordDetail::WithLeftOut);
   explanation.feelingKeywords = ExplainKeywords(source, message, explanation.feeling.keywords);
+  explanation.feelingLeftOut = ExplainLeftOut(source, message, explanation.feeling.leftOut);
   explanation.feelingPrompts = checks::FeelingPrompts(explanation.feeling);
 
-  explanation.attachment = checker.FindAttachment();
+  explanation.attachment = checker.FindAttachment(checks::KeywordDetail::WithLeftOut);
   explanation.attachmentKeywords = ExplainKeywords(source, message, explanation.attachment.keywords);
+  explanation.attachmentLeftOut = ExplainLeftOut(source, message, explanation.attachment.leftOut);
   explanation.attachmentPrompts = checks::AttachmentPrompts(explanation.attachment);
 
   checker.CollectRecipientDomains(to, cc, bcc);
@@ -213,16 +263,21 @@ std::string RenderText(const Explanation& e) {
   std::string out;
   out += "1. feeling check: " + Verdict(e.feelingPrompts) + "\n";
   if (!e.feeling.settingsLoaded) out += "  the settings file does not load: the check passes\n";
-  else if (e.feelingKeywords.empty()) out += "  no feeling keyword occurs in the body\n";
+  else if (e.feelingKeywords.empty()) out += e.feeling.scope.Any() ? "  no feeling keyword occurs in the text searched\n"
+                                                                     : "  no feeling keyword occurs in the body\n";
   TextKeywords(out, e.feelingKeywords, true);
+  TextLeftOut(out, e.feeling.scope, e.feelingLeftOut);
   TextPrompts(out, e.feelingPrompts);
 
   out += "2. attachment check: " + Verdict(e.attachmentPrompts) + "\n";
   if (e.attachment.attached) out += "  a file is attached (multipart/mixed): the keywords are not looked for\n";
   else if (!e.attachment.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (e.attachmentKeywords.empty() && e.attachment.scope.Any())
+    out += "  no file is attached, and no attachment keyword occurs in the text searched\n";
   else if (e.attachmentKeywords.empty()) out += "  no file is attached, and no attachment keyword occurs in the body\n";
   else out += "  no file is attached\n";
   TextKeywords(out, e.attachmentKeywords, false);
+  TextLeftOut(out, e.attachment.scope, e.attachmentLeftOut);
   TextPrompts(out, e.attachmentPrompts);
 
   out += "3. signature check: " + Verdict(e.signaturePrompts) + "\n";
@@ -260,12 +315,14 @@ std::string RenderJson(const Explanation& e) {
   json.BeginObject().Key("check").String("feeling").Key("result").String(Verdict(e.feelingPrompts))
       .Key("settings_loaded").Bool(e.feeling.settingsLoaded);
   JsonKeywords(json, e.feelingKeywords, true);
+  JsonLeftOut(json, e.feeling.scope, e.feelingLeftOut);
   JsonPrompts(json, e.feelingPrompts);
   json.EndObject();
 
   json.BeginObject().Key("check").String("attachment").Key("result").String(Verdict(e.attachmentPrompts))
       .Key("attached").Bool(e.attachment.attached).Key("settings_loaded").Bool(e.attachment.settingsLoaded);
   JsonKeywords(json, e.attachmentKeywords, false);
+  JsonLeftOut(json, e.attachment.scope, e.attachmentLeftOut);
   JsonPrompts(json, e.attachmentPrompts);
   json.EndObject();
 

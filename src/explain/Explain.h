@@ -39,6 +39,13 @@ struct KeywordExplained {
   Excerpt excerpt;
 };
 
+// A keyword that the check's switches left out: found only in a quoted line
+// or in the signature at the end of the body.
+struct LeftOutExplained {
+  checks::LeftOutFinding finding;
+  Excerpt excerpt;
+};
+
 struct SignatureExplained {
   checks::SignatureFinding finding;
   // Whether a signature file of the mailbox has the element's name; unset
@@ -51,10 +58,12 @@ struct SignatureExplained {
 struct Explanation {
   checks::FeelingFindings feeling;
   std::vector<KeywordExplained> feelingKeywords;
+  std::vector<LeftOutExplained> feelingLeftOut;
   std::vector<PromptRequest> feelingPrompts;
 
   checks::AttachmentFindings attachment;
   std::vector<KeywordExplained> attachmentKeywords;
+  std::vector<LeftOutExplained> attachmentLeftOut;
   std::vector<PromptRequest> attachmentPrompts;
 
   checks::SignatureFindings signature;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "checks/SettingsDocument.h"
@@ -54,6 +55,29 @@ const std::map<std::u16string, std::u16string>& ExpectedParents() {
 class Linter {
  public:
   std::vector<LintFinding> findings;
+
+  // The switches that leave quoted lines and the signature out of the keyword
+  // checks count from the root's first such element alone, and only "1"
+  // switches one on.
+  void Scope(const Placed& placed, const xml::NodePtr& root, std::size_t& scopes) {
+    if (placed.parent != root) {
+      Add("scope-outside-root", placed.path,
+          "the element is not directly under the root: neither the checks nor the settings dialog read it");
+      return;
+    }
+    if (++scopes > 1) {
+      Add("scope-repeated", placed.path,
+          "only the first config_of_keyword_scope counts: this one is ignored and the next save drops it");
+      return;
+    }
+    for (const char16_t* name : {checks::kSkipQuoteOfAttachfile, checks::kSkipSignOfAttachfile,
+                                 checks::kSkipQuoteOfCustmized, checks::kSkipSignOfCustmized}) {
+      const std::optional<std::u16string> value = placed.element->Attribute(name);
+      if (!value || *value == u"0" || *value == u"1") continue;
+      Add("scope-value", placed.path,
+          Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
+    }
+  }
 
   void Add(std::string kind, std::string place, std::string problem) {
     findings.push_back({std::move(kind), std::move(place), std::move(problem)});
@@ -165,6 +189,7 @@ class Linter {
 
     std::set<std::u16string> feeling, attachment;
     std::set<std::string> signNames;
+    std::size_t scopes = 0;
     for (const Placed& placed : elements) {
       if (!placed.parent) continue;
       const std::u16string name = placed.element->Name();
@@ -181,6 +206,7 @@ class Linter {
                                                                               : ", yet the checks still use it"));
         }
       }
+      if (name == checks::kScopeElement) Scope(placed, root, scopes);
       if (name == u"keyword_of_custmized") Keyword(placed, feeling, true);
       if (name == u"keyword_of_attachfile") Keyword(placed, attachment, false);
       if (name == u"sign") Signature(placed, catalogue, signNames);

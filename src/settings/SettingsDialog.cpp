@@ -16,13 +16,25 @@ void ListTree(const char* caption, const SettingsTree& tree, std::string& out) {
   for (std::size_t i = 0; i < tree.RootCount(); ++i) ListNode(*tree.Root(i), 1, out);
 }
 
+// The page's check boxes that are ticked, without their mnemonics.
+void ListSwitches(const SettingsDialogModel& model, SettingsPage page, std::string& out) {
+  for (const ScopeSwitch which : {ScopeSwitch::Quotes, ScopeSwitch::Signature}) {
+    if (!model.ScopeSwitchOn(page, which)) continue;
+    std::string caption = AnsiToUtf8(SettingsDialogModel::ScopeSwitchCaption(which));
+    caption.erase(caption.rfind("(&"));
+    out += "  [x] " + caption + "\n";
+  }
+}
+
 }  // namespace
 
 std::string SettingsListing(const SettingsDialogModel& model) {
   std::string out;
   ListTree("署名をポストワーデン", model.Tree(SettingsPage::tbsSignature), out);
   ListTree("添付ファイルをポストワーデン", model.Tree(SettingsPage::tbsAttchFile), out);
+  ListSwitches(model, SettingsPage::tbsAttchFile, out);
   ListTree("気持ちをポストワーデン", model.Tree(SettingsPage::tbsCustomized), out);
+  ListSwitches(model, SettingsPage::tbsCustomized, out);
   return out;
 }
 

@@ -28,11 +28,16 @@ inline constexpr int kTrvAttachFileId = 321;
 inline constexpr int kMemCheckSignId = 322;
 inline constexpr int kBtnAddAttacheFileKeyWordId = 323;
 inline constexpr int kBtnDeleteAttacheFileKeyWordId = 324;
+// The check boxes of what the keyword checks leave out.
+inline constexpr int kChkAttachSkipQuoteId = 325;
+inline constexpr int kChkAttachSkipSignId = 326;
 inline constexpr int kTrvCustmizedMessageId = 331;
 inline constexpr int kMemCheckMindId = 332;
 inline constexpr int kBtnAddHeartId = 333;
 inline constexpr int kBtnDeleteSelectedId = 334;
 inline constexpr int kBtnAddMessageId = 335;
+inline constexpr int kChkFeelingSkipQuoteId = 336;
+inline constexpr int kChkFeelingSkipSignId = 337;
 inline constexpr int kBtnAboutId = 341;
 inline constexpr int kBtnOKId = 343;
 inline constexpr int kBtnCancelId = 344;

@@ -38,6 +38,16 @@ constexpr AddCommand kAddDomain{"ドメイン", "新規ドメインの追加(&A)
 constexpr AddCommand kAddMessage{"意志確認メッセージ", "意志確認メッセージ\r\nの追加(&N)",
                                  "メッセージを入力して下さい。 （ 例：本当に愛しているのか？ ） "};
 
+// The switch behind a page's check box; null on the signature page.
+template <typename Scope>
+auto SwitchOf(Scope& scope, SettingsPage page, ScopeSwitch which) -> decltype(&scope.attachment.quotes) {
+  auto* switches = page == SettingsPage::tbsAttchFile    ? &scope.attachment
+                   : page == SettingsPage::tbsCustomized ? &scope.feeling
+                                                         : nullptr;
+  if (switches == nullptr) return nullptr;
+  return which == ScopeSwitch::Quotes ? &switches->quotes : &switches->signature;
+}
+
 bool IsKind(const TreeNode* node, NodeImage image) { return node != nullptr && node->ImageIndex() == image; }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -291,6 +301,19 @@ bool SettingsDialogModel::SettingsFormClose(bool ok) {
   request.noCaption = StandardNoCaption();
   request.question = true;
   return services_.confirm(request);
+}
+
+std::string SettingsDialogModel::ScopeSwitchCaption(ScopeSwitch which) {
+  return Utf8ToAnsi(which == ScopeSwitch::Quotes ? "引用行（＞で始まる行）は探さない(&Q)" : "末尾の署名は探さない(&S)");
+}
+
+bool SettingsDialogModel::ScopeSwitchOn(SettingsPage page, ScopeSwitch which) const {
+  const bool* on = SwitchOf(lists_.scope.switches, page, which);
+  return on != nullptr && *on;
+}
+
+void SettingsDialogModel::SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on) {
+  if (bool* value = SwitchOf(lists_.scope.switches, page, which)) *value = on;
 }
 
 }  // namespace pw

@@ -20,6 +20,10 @@ enum class SettingsPage { tbsSignature, tbsAttchFile, tbsCustomized };
 
 enum class SettingsCommand { acnAddNode, acnDeleteNode, acnAddChildNode };
 
+// The two check boxes of each keyword page: what its check leaves out of the
+// body.
+enum class ScopeSwitch { Quotes, Signature };
+
 struct CommandState {
   bool visible = true;
   bool enabled = true;
@@ -83,6 +87,14 @@ class SettingsDialogModel {
   void acnAddNodeExecute();
   void acnDeleteNodeExecute();
   void acnAddChildNodeExecute();
+
+  // The page's check box caption, ANSI, with its mnemonic.
+  static std::string ScopeSwitchCaption(ScopeSwitch which);
+  // Whether the page has the check boxes: the attachment and feeling pages.
+  static bool HasScopeSwitches(SettingsPage page) { return page != SettingsPage::tbsSignature; }
+  // The check box's state; a save after OK stores it with the lists.
+  bool ScopeSwitchOn(SettingsPage page, ScopeSwitch which) const;
+  void SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on);
 
   bool OkPressed() const { return okPressed_; }
   void SettingsOkClick() { okPressed_ = true; }

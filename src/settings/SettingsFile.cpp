@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -110,6 +111,64 @@ bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
   return false;
 }
 
+// The switches, one per attribute of the scope element.
+struct ScopeAttribute {
+  const char16_t* name;
+  checks::ScopeSwitches checks::KeywordScope::*part;
+  bool checks::ScopeSwitches::*which;
+};
+constexpr ScopeAttribute kScopeAttributes[] = {
+    {checks::kSkipQuoteOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::quotes},
+    {checks::kSkipSignOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::signature},
+    {checks::kSkipQuoteOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::quotes},
+    {checks::kSkipSignOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::signature},
+};
+
+bool& Switch(checks::KeywordScope& scope, const ScopeAttribute& attribute) {
+  return (scope.*attribute.part).*attribute.which;
+}
+
+bool IsOn(const checks::KeywordScope& scope, const ScopeAttribute& attribute) {
+  return (scope.*attribute.part).*attribute.which;
+}
+
+void ReadScope(const xml::Node& root, SettingsLists& lists) {
+  const std::vector<xml::NodePtr> elements = root.ChildElements(checks::kScopeElement);
+  if (elements.empty()) return;
+  const xml::Node& element = *elements.front();
+  for (const ScopeAttribute& attribute : kScopeAttributes) {
+    Switch(lists.scope.loaded, attribute) = checks::ScopeSwitchOn(element.Attribute(attribute.name));
+  }
+  lists.scope.switches = lists.scope.loaded;
+  lists.scope.element = KeepElement(element);
+}
+
+// The element as read with the changed switches set, or a new one when a
+// switch is on; none when the file had none and every switch is off.
+std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
+  KeptXml element;
+  if (scope.element && !scope.element->empty()) {
+    element = *scope.element;
+  } else {
+    if (std::none_of(std::begin(kScopeAttributes), std::end(kScopeAttributes),
+                     [&](const ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
+      return std::nullopt;
+    }
+    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}}, {KeptXmlItem::Kind::Close, {}, {}}};
+  }
+  auto& attributes = element.front().attributes;
+  for (const ScopeAttribute& attribute : kScopeAttributes) {
+    const bool on = IsOn(scope.switches, attribute);
+    if (scope.element && on == IsOn(scope.loaded, attribute)) continue;
+    const std::u16string value = on ? u"1" : u"0";
+    auto it = std::find_if(attributes.begin(), attributes.end(),
+                           [&](const auto& pair) { return pair.first == attribute.name; });
+    if (it != attributes.end()) it->second = value;
+    else attributes.emplace_back(attribute.name, value);
+  }
+  return element;
+}
+
 void ReadDocument(const xml::Document& document, SettingsLists& lists) {
   const xml::NodePtr root = document.DocumentElement();
   if (!root) return;
@@ -135,6 +194,8 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
       lists.trvAttachFile.AddRoot(Ansi(keyword->Text()), kImageAttachKeyword);
     }
   }
+
+  ReadScope(*root, lists);
 
   for (const xml::NodePtr& group : root->ChildElements(kFeelingGroup)) {
     for (const xml::NodePtr& keyword : group->ChildElements(kFeelingKeyword)) {
@@ -201,6 +262,8 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
       AppendText(*document, *message, node.Child(j)->Text());
     }
   }
+
+  if (const std::optional<KeptXml> scope = ScopeToWrite(lists.scope)) AppendKept(*document, *root, *scope);
   return document;
 }
 

@@ -87,6 +87,7 @@ void SettingsLists::Clear() {
   trvDomain.Clear();
   trvAttachFile.Clear();
   trvCustmizedMessage.Clear();
+  scope = KeywordScopeSettings{};
   file = SettingsFileState{};
 }
 

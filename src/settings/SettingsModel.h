@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "checks/KeywordScope.h"
 #include "settings/Sign.h"
 
 namespace pw {
@@ -125,6 +127,16 @@ struct SettingsFileState {
   bool noticeGiven = false;
 };
 
+// The switches that leave parts of the body out of the keyword checks, as
+// edited, with their element as the file held it: a save writes the element
+// back with its other attributes and content, changing only the switches
+// that were changed.
+struct KeywordScopeSettings {
+  checks::KeywordScope switches;
+  checks::KeywordScope loaded;
+  std::optional<KeptXml> element;
+};
+
 // The three lists of one showing of the settings dialog. It owns the
 // signatures of that showing, which go with it.
 class SettingsLists {
@@ -132,6 +144,7 @@ class SettingsLists {
   SettingsTree trvDomain;            // signatures (image 2) with allowed domains (image 3)
   SettingsTree trvAttachFile;        // attachment keywords (image 0)
   SettingsTree trvCustmizedMessage;  // feeling keywords (image 1) with messages (image 4)
+  KeywordScopeSettings scope;
   SettingsFileState file;
 
   void Clear();

@@ -109,6 +109,7 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
                           c.page);
     c.deleteNode = AddButton(kBtnDeleteAttacheFileKeyWordId, {4 + 12, 4 + 296, 280, 25},
                              A("添付確認キーワードの削除(&D)"), c.page);
+    AddScopeSwitches(SettingsPage::tbsAttchFile, kChkAttachSkipQuoteId, kChkAttachSkipSignId);
   }
   {
     PageControls& c = Controls(SettingsPage::tbsCustomized);
@@ -126,6 +127,7 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
     c.addNode = AddButton(kBtnAddHeartId, {4 + 12, 4 + 232, 280, 25}, A("意志確認キーワードの追加(&A)"), c.page);
     c.deleteNode = AddButton(kBtnDeleteSelectedId, {4 + 12, 4 + 264, 280, 25}, A("意志確認キーワードの削除(&D)"), c.page);
     c.addChildNode = AddButton(kBtnAddMessageId, {4 + 12, 4 + 296, 280, 25}, A("意志確認メッセージの追加(&N)"), c.page);
+    AddScopeSwitches(SettingsPage::tbsCustomized, kChkFeelingSkipQuoteId, kChkFeelingSkipSignId);
   }
   for (const SettingsPage page : kPages) {
     PageControls& c = Controls(page);
@@ -171,6 +173,31 @@ HWND T_frmCheckSign::AddTree(int id, const Bounds& bounds, HWND page) {
   return tree;
 }
 
+void T_frmCheckSign::AddScopeSwitches(SettingsPage page, int quoteId, int signId) {
+  PageControls& c = Controls(page);
+  // Under the help text, which ends 265 pixels down, level with the page's
+  // lowest two buttons.
+  c.skipQuote = AddChild(L"BUTTON", quoteId, {4 + 308, 4 + 266, 257, 20}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                         SettingsDialogModel::ScopeSwitchCaption(ScopeSwitch::Quotes), c.page);
+  c.skipSign = AddChild(L"BUTTON", signId, {4 + 308, 4 + 298, 257, 20}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                        SettingsDialogModel::ScopeSwitchCaption(ScopeSwitch::Signature), c.page);
+  const std::pair<HWND, ScopeSwitch> boxes[] = {{c.skipQuote, ScopeSwitch::Quotes}, {c.skipSign, ScopeSwitch::Signature}};
+  for (const auto& [box, which] : boxes) {
+    OnClick(box, [this, page, box, which] {
+      model_.SetScopeSwitch(page, which, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    });
+  }
+}
+
+void T_frmCheckSign::ShowScopeSwitches() {
+  for (const SettingsPage page : kPages) {
+    const PageControls& c = Controls(page);
+    if (c.skipQuote == nullptr) continue;
+    SendMessageW(c.skipQuote, BM_SETCHECK, model_.ScopeSwitchOn(page, ScopeSwitch::Quotes) ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(c.skipSign, BM_SETCHECK, model_.ScopeSwitchOn(page, ScopeSwitch::Signature) ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
 void T_frmCheckSign::AddHint(HWND control, const std::string& ansiText) {
   if (hints_ == nullptr) return;
   std::wstring text = WideText(ansiText);
@@ -192,6 +219,7 @@ void T_frmCheckSign::FormCreate() {
 void T_frmCheckSign::FormShow() {
   model_.SettingsFormShow();
   SyncAll();
+  ShowScopeSwitches();
   ApplyCommandStates();
 }
 

@@ -36,6 +36,8 @@ class T_frmCheckSign : public controls::Form {
     HWND addNode = nullptr;       // acnAddNode's button, if the page has one
     HWND deleteNode = nullptr;    // acnDeleteNode's
     HWND addChildNode = nullptr;  // acnAddChildNode's
+    HWND skipQuote = nullptr;     // the scope check boxes, on the keyword pages
+    HWND skipSign = nullptr;
     std::map<NodeId, HTREEITEM> items;
   };
 
@@ -43,6 +45,10 @@ class T_frmCheckSign : public controls::Form {
   HWND AddPage(int index, const RECT& area);
   HWND AddTree(int id, const controls::Bounds& bounds, HWND page);
   void AddHint(HWND control, const std::string& ansiText);
+  // The page's two scope check boxes below its help text, side by side with
+  // its lowest buttons.
+  void AddScopeSwitches(SettingsPage page, int quoteId, int signId);
+  void ShowScopeSwitches();
   void btnAboutClick();
 
   static int PageIndex(SettingsPage page) { return static_cast<int>(page); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "checks/uPostwarden.h"
 
@@ -145,6 +146,36 @@ TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
   EXPECT_EQ(message.Body(), u"\u6DFB\u4ED8\u3057\u307E\u3059");
   EXPECT_EQ(message.AttachmentPart(),
             "B\r\nContent-Type: text/plain; name=\"\x8E\x91\x97\xBF.txt\"\r\n\r\nx\r\n--B--\r\n");
+}
+
+// Where each body line begins, whatever ends the lines, so that a line can be
+// told in the body that has lost its breaks.
+TEST(DivideSource, LineStartsFollowEveryKindOfLineEnd) {
+  struct LineCase {
+    const char* name;
+    std::u16string source;
+    std::u16string body;
+    std::vector<std::size_t> lineStarts;
+  };
+  const LineCase cases[] = {
+      {"CR LF", u"S: a\r\n\r\nab\r\ncde\r\n", u"abcde", {0, 2, 5}},
+      {"LF only", u"S: a\r\n\r\nab\ncde\nf", u"abcdef", {0, 2, 5}},
+      {"CR only", u"S: a\r\n\r\nab\rcde\rf", u"abcdef", {0, 2, 5}},
+      {"mixed, with empty lines", u"S: a\r\n\r\nab\r\rc\n\r\n\nd", u"abcd", {0, 2, 2, 3, 3, 3}},
+      {"a line that begins with LF after CR", u"S: a\r\n\r\n\r\nab", u"ab", {0, 0}},
+      {"multipart text part",
+       u"Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
+       u"> x\ry\r\n--B\r\nattached\r\n--B--\r\n",
+       u"> xy", {0, 3, 4}},
+      {"nothing after the blank line", u"S: a\r\n\r\n", u"", {0}},
+      {"empty source", u"", u"", {}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pw::TDivideSource message(c.source);
+    EXPECT_EQ(message.Body(), c.body);
+    EXPECT_EQ(message.LineStarts(), c.lineStarts);
+  }
 }
 
 }  // namespace

@@ -206,6 +206,49 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
   EXPECT_NE(text.find("ひきとめられたドメイン ： rival.example rival.example "), std::string::npos) << text;
 }
 
+// A keyword found only where the switches leave out is listed with why, at
+// its place in the real body: the quoted line's number is the line the
+// excerpt names.
+TEST_F(ExplainTest, LeftOutKeywordsTellTheQuotedLineOrTheSignature) {
+  folder.WriteSettings(
+      "<config_group_of_sign>" + std::string(kSalesSignature) + "</config_group_of_sign>"
+      "<config_group_of_attachfile><keyword_of_attachfile>見積書</keyword_of_attachfile>"
+      "<keyword_of_attachfile>営業部</keyword_of_attachfile></config_group_of_attachfile>"
+      "<config_group_of_custmized><keyword_of_custmized>見積書<message_of_custmized>本当？</message_of_custmized>"
+      "</keyword_of_custmized></config_group_of_custmized>"
+      "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" skip_sign_of_attachfile=\"1\"/>");
+  const std::u16string source = PlainMessage("承知しました。\r\n\r\n　＞見積書を\r\n＞お送りします。\r\n--\r\n営業部 山田");
+  const Explanation explained = Run(source);
+
+  EXPECT_TRUE(explained.attachmentKeywords.empty());
+  EXPECT_TRUE(explained.attachmentPrompts.empty());
+  ASSERT_EQ(explained.attachmentLeftOut.size(), 2u);
+  const LeftOutExplained& quoted = explained.attachmentLeftOut[0];
+  EXPECT_EQ(quoted.finding.leftOut.why, checks::LeftOut::Why::QuotedLine);
+  EXPECT_EQ(quoted.finding.leftOut.line, 3u);
+  EXPECT_EQ(quoted.excerpt.place.line, 3u);
+  EXPECT_EQ(quoted.excerpt.place.column, 3u);
+  EXPECT_EQ(quoted.excerpt.match, "見積書");
+  const LeftOutExplained& signature = explained.attachmentLeftOut[1];
+  EXPECT_EQ(signature.finding.leftOut.why, checks::LeftOut::Why::Signature);
+  EXPECT_EQ(signature.excerpt.place.line, 6u);
+  EXPECT_EQ(signature.excerpt.match, "営業部");
+  // The feeling check's switches are off: it finds the quoted keyword and asks.
+  ASSERT_EQ(explained.feelingKeywords.size(), 1u);
+  EXPECT_TRUE(explained.feelingLeftOut.empty());
+  EXPECT_EQ(explained.feelingPrompts.size(), 1u);
+
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("left out of the search: quoted lines and the signature at the end of the body\n"
+                      "  keyword #1 \"見積書\" left out (quoted line 3) at line 3, column 3:"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("keyword #2 \"営業部\" left out (signature) at line 6, column 1:"), std::string::npos) << text;
+  EXPECT_GT(text.find("left out of the search"), text.find("2. attachment check")) << "nothing left out of the feeling check";
+  const std::string json = RenderJson(explained);
+  EXPECT_NE(json.find("\"reason\":\"quoted_line\",\"quoted_line\":3,\"line\":3"), std::string::npos) << json;
+}
+
 TEST(JsonTest, StringsAreEscaped) {
   EXPECT_EQ(JsonString("a\"b\\c\r\n\t\x01 日本"), "\"a\\\"b\\\\c\\r\\n\\t\\u0001 日本\"");
 }

@@ -33,7 +33,9 @@ TEST_F(LintTest, SoundSettingsGiveNothingAndNoFileGivesNothing) {
                        "</config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>添付"
                        "</keyword_of_attachfile></config_group_of_attachfile><config_group_of_custmized>"
                        "<keyword_of_custmized>結婚<message_of_custmized>m</message_of_custmized>"
-                       "</keyword_of_custmized></config_group_of_custmized>");
+                       "</keyword_of_custmized></config_group_of_custmized>"
+                       "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" skip_sign_of_custmized=\"0\" "
+                       "mine=\"kept\"/>");
   const std::vector<LintFinding> findings = Run();
   EXPECT_TRUE(findings.empty()) << RenderLintText(findings);
   EXPECT_EQ(RenderLintText(findings), "nothing found\n");
@@ -81,6 +83,14 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
        "<config_group_of_sign><sign name=\"個人\">x<domain>a</domain><domain>b</domain><domain>a</domain></sign>"
        "</config_group_of_sign>",
        "/config_root/config_group_of_sign[2]/sign[1]/domain[3]", "$$$00002個人.txt", "x\r\n"},
+      {"scope-outside-root",
+       "<config_group_of_attachfile><config_of_keyword_scope skip_quote_of_attachfile=\"1\"/>"
+       "</config_group_of_attachfile>",
+       "/config_root/config_group_of_attachfile[1]/config_of_keyword_scope[1]"},
+      {"scope-repeated", "<config_of_keyword_scope/><config_of_keyword_scope skip_sign_of_custmized=\"1\"/>",
+       "/config_root/config_of_keyword_scope[2]"},
+      {"scope-value", "<config_of_keyword_scope skip_quote_of_custmized=\"yes\" skip_sign_of_custmized=\"0\" x=\"y\"/>",
+       "/config_root/config_of_keyword_scope[1]"},
       {"empty-signature-file", "", "$$$00002個人.txt", "$$$00002個人.txt", ""},
       {"duplicate-signature-file-name", "", "営業部.txt", "$$$00002営業部.txt", "--\r\n"},
   };

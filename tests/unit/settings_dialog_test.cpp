@@ -438,6 +438,46 @@ TEST_F(SettingsDialogTest, CancelAfterEditsLeavesTheFileByteForByte) {
   EXPECT_EQ(ReadBytes(SettingsPath()), kTwoSignaturesFile);
 }
 
+// Each keyword page's check boxes stand for its own check's switches; OK
+// stores them with the lists, Cancel drops them.
+TEST_F(SettingsDialogTest, TheScopeCheckBoxesAreSavedOnOkAndDroppedOnCancel) {
+  std::string file = kTwoSignaturesFile;
+  file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_sign_of_custmized=\"1\"/>");
+  WriteBytes(SettingsPath(), file);
+  const SettingsPage pages[] = {SettingsPage::tbsAttchFile, SettingsPage::tbsCustomized};
+  const ScopeSwitch switches[] = {ScopeSwitch::Quotes, ScopeSwitch::Signature};
+
+  SettingsDialogModel& first = Show();
+  EXPECT_FALSE(SettingsDialogModel::HasScopeSwitches(SettingsPage::tbsSignature));
+  EXPECT_FALSE(first.ScopeSwitchOn(SettingsPage::tbsSignature, ScopeSwitch::Signature));
+  for (const SettingsPage page : pages) {
+    EXPECT_TRUE(SettingsDialogModel::HasScopeSwitches(page));
+    for (const ScopeSwitch which : switches) {
+      EXPECT_EQ(first.ScopeSwitchOn(page, which),
+                page == SettingsPage::tbsCustomized && which == ScopeSwitch::Signature);
+    }
+  }
+  first.SetScopeSwitch(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes, true);
+  first.SetScopeSwitch(SettingsPage::tbsCustomized, ScopeSwitch::Signature, false);
+  EXPECT_TRUE(first.CloseRequested(false));
+  EXPECT_EQ(ReadBytes(SettingsPath()), file);
+
+  SettingsDialogModel& second = Show();
+  EXPECT_FALSE(second.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes)) << "Cancel dropped it";
+  second.SetScopeSwitch(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes, true);
+  second.SetScopeSwitch(SettingsPage::tbsCustomized, ScopeSwitch::Signature, false);
+  second.SetScopeSwitch(SettingsPage::tbsSignature, ScopeSwitch::Quotes, true);
+  EXPECT_TRUE(second.CloseRequested(true));
+  EXPECT_NE(ReadBytes(SettingsPath()).find("<config_of_keyword_scope skip_sign_of_custmized=\"0\" "
+                                           "skip_quote_of_attachfile=\"1\"/></config_root>"),
+            std::string::npos);
+
+  SettingsDialogModel& third = Show();
+  EXPECT_TRUE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes));
+  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Signature));
+  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsCustomized, ScopeSwitch::Signature));
+}
+
 TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOtherMailboxesSignatures) {
   AddSignature("$$$00001Work.txt", "new text\n");
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
@@ -508,6 +548,16 @@ TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
             "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
             "[添付ファイルをポストワーデン]\n  report\n"
             "[気持ちをポストワーデン]\n  sorry\n    really?\n");
+
+  std::string file = kTwoSignaturesFile;
+  file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" "
+                                           "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"1\"/>");
+  WriteBytes(SettingsPath(), file);
+  EXPECT_EQ(SettingsListing(Show()),
+            "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
+            "[添付ファイルをポストワーデン]\n  report\n  [x] 引用行（＞で始まる行）は探さない\n"
+            "[気持ちをポストワーデン]\n  sorry\n    really?\n  [x] 引用行（＞で始まる行）は探さない\n"
+            "  [x] 末尾の署名は探さない\n");
 }
 
 }  // namespace

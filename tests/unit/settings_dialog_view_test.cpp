@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,6 +384,102 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
   const std::vector<std::vector<std::wstring>> expected = {
       {del + L" (disabled)", child}, {del}, {add, del}, {add, del, child + L" (disabled)"}};
   EXPECT_EQ(menus, expected);
+}
+
+BOOL CALLBACK AddMnemonic(HWND window, LPARAM param) {
+  if (!IsWindowVisible(window)) return TRUE;
+  const std::wstring text = pw::test::TextOf(window);
+  const std::size_t at = text.find(L'&');
+  if (at != std::wstring::npos && at + 1 < text.size()) {
+    reinterpret_cast<std::vector<wchar_t>*>(param)->push_back(static_cast<wchar_t>(towupper(text[at + 1])));
+  }
+  return TRUE;
+}
+
+// The "&" letters of the visible controls of the page in view and the footer.
+std::vector<wchar_t> Mnemonics(HWND form) {
+  std::vector<wchar_t> letters;
+  EnumChildWindows(form, &AddMnemonic, reinterpret_cast<LPARAM>(&letters));
+  return letters;
+}
+
+// A switch turned on with its mnemonic and OK: a reply whose quote says
+// 添付します then goes without a question, and so does one whose signature
+// holds a feeling keyword.
+TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks) {
+  WriteBytes(temp.Ansi() + "Postwarden.xml",
+             Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root><config_group_of_sign>"
+                        "<sign name=\"Work\">Taro&#13;\nSales&#13;\n</sign></config_group_of_sign>"
+                        "<config_group_of_attachfile><keyword_of_attachfile>添付します</keyword_of_attachfile>"
+                        "</config_group_of_attachfile><config_group_of_custmized><keyword_of_custmized>Sales"
+                        "<message_of_custmized>sure?</message_of_custmized></keyword_of_custmized>"
+                        "</config_group_of_custmized></config_root>"));
+  const std::u16string reply = testing::PlainMessage("Thanks.\r\n\r\n> 資料を添付します。\r\nTaro\r\nSales");
+  testing::ScriptedPrompt before;
+  before.Answer({true, true});
+  {
+    TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), before.Callable());
+    checker.SetSource(reply);
+    EXPECT_EQ(checker.CheckFeeling(), 0);
+    EXPECT_EQ(checker.CheckAttachment(), 0);
+  }
+  EXPECT_EQ(before.seen.size(), 2u);
+
+  struct Page {
+    int index, treeId, quoteId, signId;
+    WPARAM key;
+    const wchar_t* screenshot;
+  };
+  const Page pages[] = {{1, kTrvAttachFileId, kChkAttachSkipQuoteId, kChkAttachSkipSignId, 'Q',
+                         L"settings-attachment-scope.png"},
+                        {2, kTrvCustmizedMessageId, kChkFeelingSkipQuoteId, kChkFeelingSkipSignId, 'S',
+                         L"settings-feeling-scope.png"}};
+  std::vector<std::function<bool(HWND)>> steps;
+  for (const Page& page : pages) {
+    steps.push_back([&, page](HWND form) {
+      if (form == nullptr) return false;
+      SelectPage(form, page.index);
+      HWND quote = Find(form, page.quoteId);
+      HWND sign = Find(form, page.signId);
+      EXPECT_TRUE(IsWindowVisible(quote));
+      EXPECT_TRUE(IsWindowVisible(sign));
+      EXPECT_EQ(TextOf(quote), W("引用行（＞で始まる行）は探さない(&Q)"));
+      EXPECT_EQ(TextOf(sign), W("末尾の署名は探さない(&S)"));
+      EXPECT_EQ(SendMessageW(quote, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      EXPECT_EQ(SendMessageW(sign, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      std::vector<wchar_t> letters = Mnemonics(form);
+      std::sort(letters.begin(), letters.end());
+      EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
+          << "a mnemonic of the page is used twice: " << std::string(letters.begin(), letters.end());
+      SetFocus(Find(form, page.treeId));
+      PressKey(page.key, true);
+      return true;
+    });
+    steps.push_back([&, page](HWND form) {
+      if (form == nullptr) return false;
+      const int quote = page.key == 'Q' ? BST_CHECKED : BST_UNCHECKED;
+      EXPECT_EQ(SendMessageW(Find(form, page.quoteId), BM_GETCHECK, 0, 0), quote);
+      EXPECT_EQ(SendMessageW(Find(form, page.signId), BM_GETCHECK, 0, 0), BST_CHECKED - quote);
+      Screenshot(form, page.screenshot);
+      return true;
+    });
+  }
+  steps.push_back([&](HWND form) {
+    if (form == nullptr) return false;
+    Click(Find(form, kBtnOKId));
+    return true;
+  });
+  FormDriver driver(steps);
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+
+  testing::ScriptedPrompt after;
+  after.Answer({});
+  TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), after.Callable());
+  checker.SetSource(reply);
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+  EXPECT_EQ(checker.CheckAttachment(), 0);
+  EXPECT_TRUE(after.seen.empty());
 }
 
 TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre) {

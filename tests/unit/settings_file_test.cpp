@@ -24,6 +24,7 @@
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "settings_test_support.h"
+#include "unit/checks_fixture.h"
 
 namespace pw {
 namespace {
@@ -642,6 +643,73 @@ TEST_F(SettingsFileTest, KeepingAndWritingBackSurviveAnyDepth) {
   kept.clear();
   EXPECT_EQ(xml::Serialize(*target), u"<config_group_of_sign>" + xml::Serialize(*source) + u"</config_group_of_sign>");
   EXPECT_EQ(target->ElementsByTagName(u"domain").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+constexpr char kHead[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+constexpr char kGroups[] =
+    "<config_root><config_group_of_sign/><config_group_of_attachfile><keyword_of_attachfile>k</keyword_of_attachfile>"
+    "</config_group_of_attachfile><config_group_of_custmized/>";
+
+// The file's scope element after one showing that applies `edit` and saves.
+std::string SaveWith(TCheckSign& checker, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
+  SettingsLists showing;
+  checker.LoadSettings(showing);
+  edit(showing.scope);
+  checker.SaveSettings(showing);
+  return ReadBytes(path);
+}
+
+TEST_F(SettingsFileTest, AFileWithoutTheScopeElementLoadsAllOffAndStaysWithoutIt) {
+  const std::string file = std::string(kHead) + kGroups + "</config_root>";
+  WriteBytes(SettingsPath(), file);
+  checker->LoadSettings(lists);
+  EXPECT_FALSE(lists.scope.switches.attachment.Any());
+  EXPECT_FALSE(lists.scope.switches.feeling.Any());
+  EXPECT_FALSE(lists.scope.element);
+  EXPECT_EQ(SavesInARow(*checker, SettingsPath(), 2), (std::vector<std::string>{file, file}));
+
+  // A switch turned on brings the element, after the groups, with all four.
+  EXPECT_EQ(SaveWith(*checker, SettingsPath(), [](KeywordScopeSettings& s) { s.switches.feeling.quotes = true; }),
+            std::string(kHead) + kGroups +
+                "<config_of_keyword_scope skip_quote_of_attachfile=\"0\" skip_sign_of_attachfile=\"0\" "
+                "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"0\"/></config_root>");
+}
+
+TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwitches) {
+  const std::string element =
+      "<config_of_keyword_scope mine=\"a\" skip_sign_of_custmized=\"1\" skip_quote_of_attachfile=\"yes\" "
+      "other=\"b\"><note>kept &amp; here</note></config_of_keyword_scope>";
+  const std::string file = std::string(kHead) + kGroups + element + "</config_root>";
+  WriteBytes(SettingsPath(), file);
+  checker->LoadSettings(lists);
+  EXPECT_FALSE(lists.scope.switches.attachment.quotes) << "only \"1\" is on";
+  EXPECT_FALSE(lists.scope.switches.attachment.signature);
+  EXPECT_FALSE(lists.scope.switches.feeling.quotes);
+  EXPECT_TRUE(lists.scope.switches.feeling.signature);
+  EXPECT_EQ(SavesInARow(*checker, SettingsPath(), 2), (std::vector<std::string>{file, file}));
+
+  EXPECT_EQ(SaveWith(*checker, SettingsPath(),
+                     [](KeywordScopeSettings& s) {
+                       s.switches.attachment.quotes = true;
+                       s.switches.attachment.signature = true;
+                       s.switches.feeling.signature = false;
+                     }),
+            std::string(kHead) + kGroups +
+                "<config_of_keyword_scope mine=\"a\" skip_sign_of_custmized=\"0\" skip_quote_of_attachfile=\"1\" "
+                "other=\"b\" skip_sign_of_attachfile=\"1\"><note>kept &amp; here</note></config_of_keyword_scope>"
+                "</config_root>");
+
+  // What the dialog wrote is what the checks read.
+  checker->SetSource(testing::PlainMessage("> k"));
+  EXPECT_TRUE(checker->FindAttachment().keywords.empty());
+  checker->SetSource(testing::PlainMessage("k"));
+  EXPECT_EQ(checker->FindAttachment().keywords.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,6 +164,49 @@ TEST(TextSearchTest, FirstPositionsAgreeWithOneSearchPerKeyword) {
       }
     }
   }
+}
+
+// Searching within segments finds what one search per segment finds, first
+// place first, and nothing that runs from one segment into the next.
+TEST(TextSearchTest, SegmentsAreSearchedApart) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 400; ++round) {
+    std::u16string body;
+    for (size_t n = random() % 60; n > 0; --n) body += static_cast<char16_t>(u'a' + random() % 3);
+    std::vector<TextSegment> segments;
+    for (size_t at = 0; at < body.size();) {
+      const size_t end = std::min(body.size(), at + 1 + random() % 12);
+      if (random() % 3 != 0) segments.push_back({at, end});
+      at = end;
+    }
+    std::vector<std::u16string> keywords;
+    for (size_t n = random() % 6; n > 0; --n) {
+      std::u16string keyword;
+      for (size_t m = random() % 5; m > 0; --m) keyword += static_cast<char16_t>(u'a' + random() % 3);
+      keywords.push_back(keyword);
+    }
+    const std::vector<size_t> positions = KeywordSearch(keywords).FirstPositions(body, segments);
+    ASSERT_EQ(positions.size(), keywords.size());
+    for (size_t i = 0; i < keywords.size(); ++i) {
+      size_t expected = npos;
+      for (const TextSegment& segment : segments) {
+        const size_t at = FindFirst(std::u16string_view(body).substr(segment.begin, segment.end - segment.begin),
+                                    keywords[i]);
+        if (at != npos) {
+          expected = segment.begin + at;
+          break;
+        }
+      }
+      ASSERT_EQ(positions[i], expected) << "round " << round << ", keyword " << i;
+    }
+  }
+}
+
+TEST(TextSearchTest, AKeywordAcrossTwoSegmentsIsNotFound) {
+  const KeywordSearch search({u"abcd", u"cd"});
+  EXPECT_EQ(search.FirstPositions(u"xxabcd", {{0, 4}, {4, 6}}), (std::vector<size_t>{npos, 4}));
+  EXPECT_EQ(search.FirstPositions(u"xxabcd", {{0, 6}}), (std::vector<size_t>{2, 4}));
+  EXPECT_EQ(search.FirstPositions(u"xxabcd", {}), (std::vector<size_t>{npos, npos}));
 }
 
 }  // namespace

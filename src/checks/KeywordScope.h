@@ -1,0 +1,67 @@
+#pragma once
+
+// Which parts of the body the keyword checks leave out when the user asks
+// them to: quoted lines of a reply and the signature at its end. Off, the
+// checks search the whole body.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/TextSearch.h"
+
+namespace pw::checks {
+
+// The settings file's element for these switches, a child of the root after
+// the three groups, and its attributes; "1" is on, anything else or none off.
+inline constexpr char16_t kScopeElement[] = u"config_of_keyword_scope";
+inline constexpr char16_t kSkipQuoteOfAttachfile[] = u"skip_quote_of_attachfile";
+inline constexpr char16_t kSkipSignOfAttachfile[] = u"skip_sign_of_attachfile";
+inline constexpr char16_t kSkipQuoteOfCustmized[] = u"skip_quote_of_custmized";
+inline constexpr char16_t kSkipSignOfCustmized[] = u"skip_sign_of_custmized";
+
+bool ScopeSwitchOn(const std::optional<std::u16string>& value);
+
+// What one keyword check leaves out.
+struct ScopeSwitches {
+  bool quotes = false;
+  bool signature = false;
+  bool Any() const { return quotes || signature; }
+};
+
+// The four switches as the settings file holds them.
+struct KeywordScope {
+  ScopeSwitches attachment;
+  ScopeSwitches feeling;
+};
+
+// A part of the body that a check left out.
+struct LeftOut {
+  enum class Why { QuotedLine, Signature };
+  Why why = Why::QuotedLine;
+  TextSegment where;      // in the body the checks search
+  std::size_t line = 0;   // a quoted line's number, from 1
+};
+
+// Whether a line counts as quoted: its first character after any half- or
+// full-width blanks is ">" or "＞".
+bool IsQuotedLine(std::u16string_view line);
+
+// The body split into what a check searches and what it leaves out.
+struct BodyScope {
+  std::vector<LeftOut> leftOut;     // in order of where they begin
+  std::vector<TextSegment> kept;    // in order, between the left-out parts
+};
+
+// `lineStarts` as TDivideSource gives them; `signatures` the places of the
+// signatures that end the body (they may overlap).
+BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& lineStarts, ScopeSwitches switches,
+                      const std::vector<TextSegment>& signatures);
+
+// The left-out part that an occurrence at [position, position + length)
+// touches first; null when it touches none.
+const LeftOut* LeftOutAt(const BodyScope& scope, std::size_t position, std::size_t length);
+
+}  // namespace pw::checks

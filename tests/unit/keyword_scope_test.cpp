@@ -1,0 +1,50 @@
+#include "checks/KeywordScope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pw::checks {
+namespace {
+
+TEST(KeywordScopeTest, AQuotedLineBeginsWithAQuoteMarkAfterBlanks) {
+  for (const char16_t* line : {u">", u"> text", u"＞text", u"  >", u"\u3000\u3000＞", u" \u3000 >>"}) {
+    EXPECT_TRUE(IsQuotedLine(line)) << std::u16string(line).size();
+  }
+  for (const char16_t* line : {u"", u"   ", u"a>", u"\t>", u"|> text", u"》text", u"〉text"}) {
+    EXPECT_FALSE(IsQuotedLine(line)) << std::u16string(line).size();
+  }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> Pairs(const std::vector<TextSegment>& segments) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (const TextSegment& s : segments) pairs.emplace_back(s.begin, s.end);
+  return pairs;
+}
+
+TEST(KeywordScopeTest, KeptPartsLieBetweenQuotedLinesAndSignatures) {
+  // Lines: "ab" (0), ">c" (2), ">d" (4), "ef" (6), "sig" (8..11).
+  const std::u16string body = u"ab>c>defsig";
+  const std::vector<std::size_t> lines = {0, 2, 4, 6, 8};
+  const std::vector<TextSegment> signatures = {{8, 11}, {9, 11}};
+
+  const BodyScope quotes = ScopeOfBody(body, lines, {true, false}, signatures);
+  ASSERT_EQ(quotes.leftOut.size(), 2u);
+  EXPECT_EQ(quotes.leftOut[0].line, 2u);
+  EXPECT_EQ(quotes.leftOut[1].line, 3u);
+  EXPECT_EQ(Pairs(quotes.kept), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {6, 11}}));
+
+  const BodyScope both = ScopeOfBody(body, lines, {true, true}, signatures);
+  EXPECT_EQ(Pairs(both.kept), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {6, 8}}));
+  EXPECT_EQ(LeftOutAt(both, 7, 2)->why, LeftOut::Why::Signature);
+  EXPECT_EQ(LeftOutAt(both, 3, 1)->line, 2u);
+  EXPECT_EQ(LeftOutAt(both, 0, 2), nullptr);
+
+  const BodyScope off = ScopeOfBody(body, lines, {}, signatures);
+  EXPECT_TRUE(off.leftOut.empty());
+  EXPECT_EQ(Pairs(off.kept), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 11}}));
+}
+
+}  // namespace
+}  // namespace pw::checks
