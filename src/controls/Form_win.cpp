@@ -31,7 +31,7 @@ std::string Narrow(const std::wstring& text) {
 }
 
 void ReportError(const std::exception& e) {
-  const char* what = e.what();
+  const char* what = ErrorText(e);
   ShowErrorBox(what != nullptr && *what != '\0' ? what : "Error");
 }
 

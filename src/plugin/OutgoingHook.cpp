@@ -105,7 +105,7 @@ int OnOutgoing(void* window, int mode) noexcept {
   try {
     return RunChecks(*HostApi, *Checker, window);
   } catch (const std::exception& e) {
-    return AskAfterFailure(Checker->GetPrompt(), e.what());
+    return AskAfterFailure(Checker->GetPrompt(), ErrorText(e));
   } catch (...) {
     return AskAfterFailure(Checker->GetPrompt(), nullptr);
   }

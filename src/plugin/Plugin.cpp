@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/error.h"
 #include "plugin/version.h"
 
 
@@ -59,7 +60,7 @@ int OnStart() noexcept {
   } catch (const std::exception& e) {
     Checker.reset();
     try {
-      startError = e.what();
+      startError = ErrorText(e);
     } catch (...) {
       startError.clear();
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "checks/uPostwarden.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
 
@@ -148,7 +149,7 @@ void SettingsDialogModel::SettingsFormShow() {
     // The lists may hold less than the file: a save must keep it first.
     lists_.file.keepOldFile = true;
     lists_.file.keepReason = OldFileReason::Unreadable;
-    ReportError(e.what());
+    ReportError(ErrorText(e));
   }
   trvDomainChange(lists_.trvDomain.Selected());
   lists_.trvDomain.ExpandAll();
@@ -208,7 +209,7 @@ bool SettingsDialogModel::Execute(SettingsCommand command) {
         break;
     }
   } catch (const std::exception& e) {
-    ReportError(e.what());
+    ReportError(ErrorText(e));
   }
   aclOparationControlUpdate();
   return true;
@@ -287,7 +288,7 @@ bool SettingsDialogModel::SettingsFormClose(bool ok) {
     if (!result.notice.empty()) ReportError(result.notice);
     return true;
   } catch (const std::exception& e) {
-    failure = e.what();
+    failure = ErrorText(e);
   }
   if (ok) {
     ReportError(failure);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -373,7 +374,7 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
   } catch (const std::exception& e) {
     lists.file.keepOldFile = true;
     lists.file.keepReason = OldFileReason::Unreadable;
-    result.errors.push_back(e.what());
+    result.errors.push_back(ErrorText(e));
   }
   return result;
 }

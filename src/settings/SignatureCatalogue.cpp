@@ -1,6 +1,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/error.h"
 #include "platform/files.h"
 #include "settings/SettingsFile.h"
 
@@ -38,7 +39,7 @@ SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::
   try {
     names = files::ListTxtEntries(dataFolder + mailBox);
   } catch (const std::exception& e) {
-    result.errors.push_back(e.what());
+    result.errors.push_back(ErrorText(e));
   }
   const std::string folder =
       files::IncludeTrailingDelimiter(dataFolder) + files::IncludeTrailingDelimiter(mailBox);
@@ -50,7 +51,7 @@ SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::
       auto sign = std::make_unique<TSign>(SignatureText(files::ReadWholeFile(folder + name)));
       lists.trvDomain.AddRoot(SignatureDisplayName(name), kImageSignature, std::move(sign));
     } catch (const std::exception& e) {
-      result.errors.push_back(e.what());
+      result.errors.push_back(ErrorText(e));
     }
   }
   if (!lists.trvDomain.Empty()) lists.trvDomain.Select(lists.trvDomain.Root(0));

@@ -16,6 +16,7 @@
 
 #include "alloc/failing_allocations.h"
 #include "checks/uPostwarden.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
@@ -139,6 +140,8 @@ class OutgoingAllocationTest : public ::testing::Test {
                           std::equal(before.begin(), before.end(), expected.prompts.begin());
       EXPECT_TRUE(asked && prefix && run.result == -1)
           << "allocation " << n << " of " << total << ":\n" << Describe(run) << "\nexpected\n" << Describe(expected);
+      // The user reads why in words, not the name of a C++ exception.
+      if (asked) EXPECT_EQ(run.prompts.back().find("bad_alloc"), std::string::npos) << run.prompts.back();
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(failedRuns, total / 2);
@@ -193,7 +196,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
       model->SettingsFormShow();
     } catch (const std::exception& e) {
       alloc::Disarm();
-      errors_.push_back(e.what());
+      errors_.push_back(pw::ErrorText(e));
     }
     alloc::Disarm();
     return model;
@@ -217,6 +220,7 @@ TEST_F(SettingsDialogAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToL
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
     std::unique_ptr<SettingsDialogModel> model = Show(n);
     if (!alloc::Failed()) continue;
+    for (const std::string& error : errors_) EXPECT_EQ(error.find("bad_alloc"), std::string::npos) << error;
     if (errors_.empty()) {
       EXPECT_EQ(SettingsListing(*model), expected);
     } else {
