@@ -16,6 +16,8 @@ namespace pw::checks {
 // Where `needle` first begins in `haystack`, comparing UTF-16 code units
 // exactly; npos when it does not occur or is empty.
 std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle);
+// The same on bytes.
+std::size_t FindFirst(std::string_view haystack, std::string_view needle);
 
 // Which of many keywords occur in a text, found in one pass over it
 // (Aho-Corasick on UTF-16 code units). An empty keyword never occurs; equal
