@@ -334,20 +334,99 @@ std::u16string Serialize(const Document& document) {
   return out;
 }
 
-bool Document::Load(const std::string& path) {
-  replacedInvalidBytes_ = false;
+namespace detail {
+
+std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid) {
+  if (replacedInvalid) *replacedInvalid = false;
   std::string bytes;
   try {
     bytes = files::ReadWholeFile(path);
   } catch (const Error&) {
-    return false;
+    return std::nullopt;
   }
-  bool replaced = false;
-  std::optional<std::u16string> text = DecodeXmlFile(bytes, &replaced);
+  std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
-  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return false;
-  if (!Parse(*text)) return false;
+  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return std::nullopt;
+  return text;
+}
+
+namespace {
+
+[[noreturn]] void NotHeld() { throw Error(Utf8ToAnsi("XML の操作に失敗しました (not held by a selection)")); }
+
+}  // namespace
+
+std::u16string HeldNode::Text() const {
+  if (kind_ == NodeKind::Element) NotHeld();
+  return text_;
+}
+
+std::vector<NodePtr> HeldNode::Children() const { NotHeld(); }
+
+std::vector<NodePtr> HeldNode::ChildElements(std::u16string_view name) const {
+  std::vector<NodePtr> out;
+  for (const NodePtr& child : childElements_) {
+    if (name == u"*" || child->Name() == name) out.push_back(child);
+  }
+  return out;
+}
+
+std::vector<NodePtr> HeldNode::Attributes() const {
+  std::vector<NodePtr> out;
+  for (const auto& [name, value] : attributes_) out.push_back(std::make_shared<HeldNode>(NodeKind::Attribute, name, value));
+  return out;
+}
+
+std::optional<std::u16string> HeldNode::Attribute(std::u16string_view name) const {
+  for (const auto& [attributeName, value] : attributes_) {
+    if (attributeName == name) return value;
+  }
+  return std::nullopt;
+}
+
+void HeldNode::AppendChild(const NodePtr&) { NotHeld(); }
+void HeldNode::SetAttributeNode(const NodePtr&) { NotHeld(); }
+void HeldNode::SetText(std::u16string_view) { NotHeld(); }
+
+}  // namespace detail
+
+namespace {
+
+std::shared_ptr<detail::HeldNode> Shallow(const Node& node) {
+  auto held = std::make_shared<detail::HeldNode>(node.Kind(), node.Name());
+  for (const NodePtr& attribute : node.Attributes()) held->AddAttribute(attribute->Name(), attribute->Text());
+  if (NodePtr first = node.FirstChild()) {
+    held->SetFirstChild(first->Kind() == NodeKind::Element
+                            ? std::make_shared<detail::HeldNode>(NodeKind::Element, first->Name())
+                            : std::make_shared<detail::HeldNode>(first->Kind(), first->Name(), first->Text()));
+  }
+  return held;
+}
+
+NodePtr Held(const Node& element) {
+  std::shared_ptr<detail::HeldNode> held = Shallow(element);
+  for (const NodePtr& child : element.ChildElements(u"*")) held->AddChildElement(Shallow(*child));
+  return held;
+}
+
+}  // namespace
+
+Selection Select(const Document& document, const std::vector<std::u16string>& names) {
+  Selection selection;
+  for (const std::u16string& name : names) {
+    std::vector<NodePtr>& list = selection.elements.emplace_back();
+    for (const NodePtr& element : document.ElementsByTagName(name)) list.push_back(Held(*element));
+  }
+  if (NodePtr root = document.DocumentElement()) selection.root = Held(*root);
+  return selection;
+}
+
+bool Document::Load(const std::string& path) {
+  replacedInvalidBytes_ = false;
+  bool replaced = false;
+  std::optional<std::u16string> text = detail::ReadXmlText(path, &replaced);
+  if (!text || !Parse(*text)) return false;
   replacedInvalidBytes_ = replaced;
   return true;
 }

@@ -306,4 +306,10 @@ class MsxmlDocument : public Document {
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
 
+std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
+  std::unique_ptr<Document> document = Document::Create();
+  if (!document->Load(path)) return std::nullopt;
+  return Select(*document, names);
+}
+
 }  // namespace pw::xml
