@@ -366,8 +366,8 @@ std::vector<NodePtr> HeldNode::Children() const { NotHeld(); }
 
 std::vector<NodePtr> HeldNode::ChildElements(std::u16string_view name) const {
   std::vector<NodePtr> out;
-  for (const NodePtr& child : childElements_) {
-    if (name == u"*" || child->Name() == name) out.push_back(child);
+  for (const std::shared_ptr<HeldNode>& child : childElements_) {
+    if (name == u"*" || *child->name_ == name) out.push_back(child);
   }
   return out;
 }
@@ -380,7 +380,7 @@ std::vector<NodePtr> HeldNode::Attributes() const {
 
 std::optional<std::u16string> HeldNode::Attribute(std::u16string_view name) const {
   for (const auto& [attributeName, value] : attributes_) {
-    if (attributeName == name) return value;
+    if (*attributeName == name) return value;
   }
   return std::nullopt;
 }
@@ -395,7 +395,9 @@ namespace {
 
 std::shared_ptr<detail::HeldNode> Shallow(const Node& node) {
   auto held = std::make_shared<detail::HeldNode>(node.Kind(), node.Name());
-  for (const NodePtr& attribute : node.Attributes()) held->AddAttribute(attribute->Name(), attribute->Text());
+  for (const NodePtr& attribute : node.Attributes()) {
+    held->AddAttribute(std::make_shared<const std::u16string>(attribute->Name()), attribute->Text());
+  }
   if (NodePtr first = node.FirstChild()) {
     held->SetFirstChild(first->Kind() == NodeKind::Element
                             ? std::make_shared<detail::HeldNode>(NodeKind::Element, first->Name())
@@ -404,7 +406,7 @@ std::shared_ptr<detail::HeldNode> Shallow(const Node& node) {
   return held;
 }
 
-NodePtr Held(const Node& element) {
+std::shared_ptr<detail::HeldNode> Held(const Node& element) {
   std::shared_ptr<detail::HeldNode> held = Shallow(element);
   for (const NodePtr& child : element.ChildElements(u"*")) held->AddChildElement(Shallow(*child));
   return held;

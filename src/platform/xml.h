@@ -130,11 +130,16 @@ namespace detail {
 // and child elements as they are read; the other kinds only a name and text.
 class HeldNode : public Node {
  public:
-  HeldNode(NodeKind kind, std::u16string name, std::u16string text = {})
+  // Names are shared: a large file holds the same few names many times.
+  using Name_t = std::shared_ptr<const std::u16string>;
+
+  HeldNode(NodeKind kind, Name_t name, std::u16string text = {})
       : kind_(kind), name_(std::move(name)), text_(std::move(text)) {}
+  HeldNode(NodeKind kind, std::u16string name, std::u16string text = {})
+      : HeldNode(kind, std::make_shared<const std::u16string>(std::move(name)), std::move(text)) {}
 
   NodeKind Kind() const override { return kind_; }
-  std::u16string Name() const override { return name_; }
+  std::u16string Name() const override { return *name_; }
   std::u16string Text() const override;
   NodePtr FirstChild() const override { return first_; }
   std::vector<NodePtr> Children() const override;
@@ -145,20 +150,18 @@ class HeldNode : public Node {
   void SetAttributeNode(const NodePtr&) override;
   void SetText(std::u16string_view) override;
 
-  void AddAttribute(std::u16string name, std::u16string value) {
-    attributes_.emplace_back(std::move(name), std::move(value));
-  }
+  void AddAttribute(Name_t name, std::u16string value) { attributes_.emplace_back(std::move(name), std::move(value)); }
   void SetFirstChild(NodePtr first) { first_ = std::move(first); }
-  void AddChildElement(NodePtr child) { childElements_.push_back(std::move(child)); }
+  void AddChildElement(std::shared_ptr<HeldNode> child) { childElements_.push_back(std::move(child)); }
   std::u16string& TextToFill() { return text_; }
 
  private:
   NodeKind kind_;
-  std::u16string name_;
+  Name_t name_;
   std::u16string text_;
   NodePtr first_;
-  std::vector<NodePtr> childElements_;
-  std::vector<std::pair<std::u16string, std::u16string>> attributes_;
+  std::vector<std::shared_ptr<HeldNode>> childElements_;
+  std::vector<std::pair<Name_t, std::u16string>> attributes_;
 };
 
 // The file read and decoded as Load hands it to the parser, or nothing when

@@ -503,7 +503,7 @@ class SelectionReader : public ParseFlags {
     }
     const bool keeps = open_.empty() || wanted < names_.size();
     if (keeps || parentKeeps) {
-      held = std::make_shared<detail::HeldNode>(NodeKind::Element, Utf8ToUtf16(name_));
+      held = std::make_shared<detail::HeldNode>(NodeKind::Element, Interned(name_));
       // Five entries each: local name, prefix, URI, value start, value end.
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
@@ -513,7 +513,7 @@ class SelectionReader : public ParseFlags {
           attributeName += ':';
         }
         attributeName += reinterpret_cast<const char*>(a[0]);
-        held->AddAttribute(Utf8ToUtf16(attributeName), AttributeValue(a[3], a[4]));
+        held->AddAttribute(Interned(attributeName), AttributeValue(a[3], a[4]));
       }
       if (wanted < names_.size()) selection_.elements[wanted].push_back(held);
       if (open_.empty()) selection_.root = held;
@@ -521,7 +521,7 @@ class SelectionReader : public ParseFlags {
     }
     if (parent && parent->awaitingFirst) {
       parent->awaitingFirst = false;
-      parent->held->SetFirstChild(held ? held : std::make_shared<detail::HeldNode>(NodeKind::Element, Utf8ToUtf16(name_)));
+      parent->held->SetFirstChild(held ? held : std::make_shared<detail::HeldNode>(NodeKind::Element, Interned(name_)));
     }
     Frame& frame = open_.emplace_back();
     frame.held = std::move(held);
@@ -542,7 +542,7 @@ class SelectionReader : public ParseFlags {
     Frame& frame = open_.back();
     if (frame.awaitingFirst) {
       frame.awaitingFirst = false;
-      frame.growing = std::make_shared<detail::HeldNode>(NodeKind::Text, cdata ? u"#cdata-section" : u"#text");
+      frame.growing = std::make_shared<detail::HeldNode>(NodeKind::Text, Interned(cdata ? "#cdata-section" : "#text"));
       frame.growingCdata = cdata;
       frame.held->SetFirstChild(frame.growing);
     } else if (!frame.growing || frame.growingCdata != cdata) {
@@ -572,6 +572,16 @@ class SelectionReader : public ParseFlags {
     std::string utf8;
   };
 
+  // A file holds few names; past a few dozen they are no longer shared.
+  detail::HeldNode::Name_t Interned(const std::string& utf8) {
+    for (const auto& [known, name] : interned_) {
+      if (known == utf8) return name;
+    }
+    auto name = std::make_shared<const std::u16string>(Utf8ToUtf16(utf8));
+    if (interned_.size() < 64) interned_.emplace_back(utf8, name);
+    return name;
+  }
+
   static void EndText(Frame& frame) {
     if (!frame.growing) return;
     frame.growing->TextToFill() = Utf8ToUtf16(frame.utf8);
@@ -596,6 +606,7 @@ class SelectionReader : public ParseFlags {
   }
 
   std::vector<std::string> names_;
+  std::vector<std::pair<std::string, detail::HeldNode::Name_t>> interned_;
   std::string name_;
   std::vector<Frame> open_;
   Selection selection_;
