@@ -72,12 +72,30 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
 
 }  // namespace
 
+// From this size on the platform's table, when it has one, decodes a text in
+// one pass instead of walking it first.
+constexpr size_t kOnePassFrom = 1 << 16;
+
 std::u16string AnsiToUtf16(std::string_view ansi) {
   std::u16string out;
   out.reserve(ansi.size());
-  WalkShiftJis(
-      ansi, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); },
-      [&](char16_t c) { out += c; });
+  auto walk = [&](std::string_view text) {
+    WalkShiftJis(
+        text, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); }, [&](char16_t c) { out += c; });
+  };
+  if (ansi.size() >= kOnePassFrom) {
+    while (!ansi.empty()) {
+      const size_t decoded = detail::DecodeByTable(ansi, out);
+      if (decoded == std::string_view::npos) break;
+      ansi.remove_prefix(decoded);
+      if (ansi.empty()) break;
+      // The table stops only at a byte that stands alone: one the code
+      // page maps itself, or a lead byte without its trail byte.
+      walk(ansi.substr(0, 1));
+      ansi.remove_prefix(1);
+    }
+  }
+  walk(ansi);
   return out;
 }
 
