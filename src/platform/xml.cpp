@@ -362,6 +362,12 @@ std::u16string HeldNode::Text() const {
   return text_;
 }
 
+NodePtr HeldNode::FirstChild() const {
+  if (firstElement_) return firstElement_;
+  if (!firstKind_) return nullptr;
+  return std::make_shared<HeldNode>(*firstKind_, firstName_, firstText_);
+}
+
 std::vector<NodePtr> HeldNode::Children() const { NotHeld(); }
 
 std::vector<NodePtr> HeldNode::ChildElements(std::u16string_view name) const {
@@ -399,9 +405,9 @@ std::shared_ptr<detail::HeldNode> Shallow(const Node& node) {
     held->AddAttribute(std::make_shared<const std::u16string>(attribute->Name()), attribute->Text());
   }
   if (NodePtr first = node.FirstChild()) {
-    held->SetFirstChild(first->Kind() == NodeKind::Element
-                            ? std::make_shared<detail::HeldNode>(NodeKind::Element, first->Name())
-                            : std::make_shared<detail::HeldNode>(first->Kind(), first->Name(), first->Text()));
+    const NodeKind kind = first->Kind();
+    held->SetFirstChild(kind, std::make_shared<const std::u16string>(first->Name()),
+                        kind == NodeKind::Element ? std::u16string() : first->Text());
   }
   return held;
 }

@@ -141,7 +141,7 @@ class HeldNode : public Node {
   NodeKind Kind() const override { return kind_; }
   std::u16string Name() const override { return *name_; }
   std::u16string Text() const override;
-  NodePtr FirstChild() const override { return first_; }
+  NodePtr FirstChild() const override;
   std::vector<NodePtr> Children() const override;
   std::vector<NodePtr> ChildElements(std::u16string_view name) const override;
   std::vector<NodePtr> Attributes() const override;
@@ -151,15 +151,25 @@ class HeldNode : public Node {
   void SetText(std::u16string_view) override;
 
   void AddAttribute(Name_t name, std::u16string value) { attributes_.emplace_back(std::move(name), std::move(value)); }
-  void SetFirstChild(NodePtr first) { first_ = std::move(first); }
+  // The first child is kept in place and made a node when asked for: most
+  // copies are read once, and many never.
+  void SetFirstChild(NodeKind kind, Name_t name, std::u16string text = {}) {
+    firstKind_ = kind;
+    firstName_ = std::move(name);
+    firstText_ = std::move(text);
+  }
+  void SetFirstChild(std::shared_ptr<HeldNode> element) { firstElement_ = std::move(element); }
+  std::u16string& FirstTextToFill() { return firstText_; }
   void AddChildElement(std::shared_ptr<HeldNode> child) { childElements_.push_back(std::move(child)); }
-  std::u16string& TextToFill() { return text_; }
 
  private:
   NodeKind kind_;
   Name_t name_;
   std::u16string text_;
-  NodePtr first_;
+  std::optional<NodeKind> firstKind_;
+  Name_t firstName_;
+  std::u16string firstText_;
+  std::shared_ptr<HeldNode> firstElement_;
   std::vector<std::shared_ptr<HeldNode>> childElements_;
   std::vector<std::pair<Name_t, std::u16string>> attributes_;
 };

@@ -521,7 +521,11 @@ class SelectionReader : public ParseFlags {
     }
     if (parent && parent->awaitingFirst) {
       parent->awaitingFirst = false;
-      parent->held->SetFirstChild(held ? held : std::make_shared<detail::HeldNode>(NodeKind::Element, Interned(name_)));
+      if (held) {
+        parent->held->SetFirstChild(held);
+      } else {
+        parent->held->SetFirstChild(NodeKind::Element, Interned(name_));
+      }
     }
     Frame& frame = open_.emplace_back();
     frame.held = std::move(held);
@@ -542,9 +546,9 @@ class SelectionReader : public ParseFlags {
     Frame& frame = open_.back();
     if (frame.awaitingFirst) {
       frame.awaitingFirst = false;
-      frame.growing = std::make_shared<detail::HeldNode>(NodeKind::Text, Interned(cdata ? "#cdata-section" : "#text"));
+      frame.held->SetFirstChild(NodeKind::Text, Interned(cdata ? "#cdata-section" : "#text"));
+      frame.growing = true;
       frame.growingCdata = cdata;
-      frame.held->SetFirstChild(frame.growing);
     } else if (!frame.growing || frame.growingCdata != cdata) {
       EndText(frame);
       return;
@@ -558,7 +562,7 @@ class SelectionReader : public ParseFlags {
     EndText(frame);
     if (!frame.awaitingFirst) return;
     frame.awaitingFirst = false;
-    frame.held->SetFirstChild(std::make_shared<detail::HeldNode>(kind, std::move(name), FromXml(text)));
+    frame.held->SetFirstChild(kind, std::make_shared<const std::u16string>(std::move(name)), FromXml(text));
   }
 
  private:
@@ -566,8 +570,8 @@ class SelectionReader : public ParseFlags {
     std::shared_ptr<detail::HeldNode> held;
     bool keepsChildren = false;
     bool awaitingFirst = false;
-    // The first child while it is a text still being read.
-    std::shared_ptr<detail::HeldNode> growing;
+    // Whether the first child is a text still being read.
+    bool growing = false;
     bool growingCdata = false;
     std::string utf8;
   };
@@ -584,8 +588,8 @@ class SelectionReader : public ParseFlags {
 
   static void EndText(Frame& frame) {
     if (!frame.growing) return;
-    frame.growing->TextToFill() = Utf8ToUtf16(frame.utf8);
-    frame.growing.reset();
+    frame.held->FirstTextToFill() = Utf8ToUtf16(frame.utf8);
+    frame.growing = false;
     frame.utf8.clear();
   }
 
