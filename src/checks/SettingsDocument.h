@@ -59,7 +59,7 @@ struct SignatureList {
 };
 
 // The elements of the settings file that the checks read, in document
-// order, in the lists of SettingsSelection.
+// order, as SelectSettings lists them.
 enum SettingsList : std::size_t { kFeelingList, kAttachmentList, kSignatureList };
 
 // The settings file read for the checks, or nothing when it does not load (as
