@@ -397,39 +397,6 @@ void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 
 }  // namespace detail
 
-namespace {
-
-std::shared_ptr<detail::HeldNode> Shallow(const Node& node) {
-  auto held = std::make_shared<detail::HeldNode>(node.Kind(), node.Name());
-  for (const NodePtr& attribute : node.Attributes()) {
-    held->AddAttribute(std::make_shared<const std::u16string>(attribute->Name()), attribute->Text());
-  }
-  if (NodePtr first = node.FirstChild()) {
-    const NodeKind kind = first->Kind();
-    held->SetFirstChild(kind, std::make_shared<const std::u16string>(first->Name()),
-                        kind == NodeKind::Element ? std::u16string() : first->Text());
-  }
-  return held;
-}
-
-std::shared_ptr<detail::HeldNode> Held(const Node& element) {
-  std::shared_ptr<detail::HeldNode> held = Shallow(element);
-  for (const NodePtr& child : element.ChildElements(u"*")) held->AddChildElement(Shallow(*child));
-  return held;
-}
-
-}  // namespace
-
-Selection Select(const Document& document, const std::vector<std::u16string>& names) {
-  Selection selection;
-  for (const std::u16string& name : names) {
-    std::vector<NodePtr>& list = selection.elements.emplace_back();
-    for (const NodePtr& element : document.ElementsByTagName(name)) list.push_back(Held(*element));
-  }
-  if (NodePtr root = document.DocumentElement()) selection.root = Held(*root);
-  return selection;
-}
-
 bool Document::Load(const std::string& path) {
   replacedInvalidBytes_ = false;
   bool replaced = false;

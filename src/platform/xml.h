@@ -101,28 +101,27 @@ class Document {
   bool replacedInvalidBytes_ = false;
 };
 
-// What a reader takes of a file in one pass, without keeping the document:
-// the elements with the names it asks for, anywhere, in document order, and
-// the root element. Each is a read-only copy holding its name, its
-// attributes, its first child node (kind, name and text) and its child
-// elements, each of those with its name, attributes and first child node
-// only. What a copy does not hold it does not give: an element's Text(),
-// Children() and every change throw pw::Error.
+// What a reader takes of a file in one pass: the elements with the names it
+// asks for, anywhere, in document order, and the root element. On POSIX each
+// is a read-only copy holding its name, its attributes, its first child node
+// (kind, name and text) and its child elements, each of those with its name,
+// attributes and first child node only; what a copy does not hold it does not
+// give: an element's Text(), Children() and every change throw pw::Error.
 struct Selection {
   std::vector<std::vector<NodePtr>> elements;  // one list per name asked for
   NodePtr root;
+  // The document whose own nodes the lists hold, when they are not copies.
+  std::shared_ptr<const Document> document;
 };
 
 // The selection of the file at an ANSI path, or nothing when Load would
 // return false for it, for the same reasons.
-//   Windows: the file loaded as Load does, then copied from the document.
+//   Windows: the file loaded as Load does; the lists hold the document's own
+//            nodes, and the selection keeps the document.
 //   POSIX:   libxml2's SAX2 parser with the same settings as Load, building
 //            no tree: the copies are taken from its events.
 // Throws pw::Error when no XML engine can be created.
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names);
-
-// The same taken from a loaded document.
-Selection Select(const Document& document, const std::vector<std::u16string>& names);
 
 namespace detail {
 

@@ -307,9 +307,13 @@ class MsxmlDocument : public Document {
 std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
 
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
-  std::unique_ptr<Document> document = Document::Create();
+  std::shared_ptr<Document> document = Document::Create();
   if (!document->Load(path)) return std::nullopt;
-  return Select(*document, names);
+  Selection selection;
+  for (const std::u16string& name : names) selection.elements.push_back(document->ElementsByTagName(name));
+  selection.root = document->DocumentElement();
+  selection.document = std::move(document);
+  return selection;
 }
 
 }  // namespace pw::xml

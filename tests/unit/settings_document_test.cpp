@@ -138,8 +138,8 @@ std::string RootDigest(const xml::Node& root) {
   std::string out = Utf16ToUtf8(root.Name());
   for (const xml::NodePtr& child : root.ChildElements(u"*")) {
     out += "<" + Utf16ToUtf8(child->Name());
-    for (const xml::NodePtr& attribute : child->Attributes()) {
-      out += " " + Utf16ToUtf8(attribute->Name()) + "=" + Utf16ToUtf8(attribute->Text());
+    for (const char16_t* name : {u"body", u"quote", u"x:y", u"name", u"other"}) {
+      if (auto value = child->Attribute(name)) out += " " + Utf16ToUtf8(name) + "=" + Utf16ToUtf8(*value);
     }
     out += ">";
   }
