@@ -74,7 +74,8 @@ void BM_OutgoingRun(benchmark::State& state) {
   const Prepared& p = Workloads().Get(shape);
   pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
   for (auto _ : state) {
-    checker.SetSource(pw::AnsiToUtf16(p.workload.sourceShiftJis));
+    // As the hook hands it over: in ANSI, divided before it is widened.
+    checker.SetSource(std::string_view(p.workload.sourceShiftJis));
     int verdict = checker.CheckFeeling();
     if (verdict == 0) verdict = checker.CheckAttachment();
     if (verdict == 0) {
@@ -107,11 +108,24 @@ void BM_DivideSource(benchmark::State& state) {
 }
 BENCHMARK(BM_DivideSource)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// As the hook divides: from ANSI, widening only what comes before the
+// attachment part.
+void BM_DivideAnsiSource(benchmark::State& state) {
+  const auto shape = ShapeOf(state.range(0));
+  const Prepared& p = Workloads().Get(shape);
+  for (auto _ : state) {
+    pw::TDivideSource message{std::string_view(p.workload.sourceShiftJis)};
+    benchmark::DoNotOptimize(message.Body().size());
+  }
+  Label(state, shape);
+}
+BENCHMARK(BM_DivideAnsiSource)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void BM_LoadSettings(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   const std::string path = p.DataFolder() + "Postwarden.xml";
-  for (auto _ : state) benchmark::DoNotOptimize(pw::checks::OpenSettingsDocument(path).get());
+  for (auto _ : state) benchmark::DoNotOptimize(pw::checks::SelectSettings(path).has_value());
   Label(state, shape);
 }
 BENCHMARK(BM_LoadSettings)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

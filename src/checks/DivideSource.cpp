@@ -9,28 +9,137 @@ namespace pw {
 
 namespace {
 
-// Positions count UTF-16 code units from 1; 0 means "not found". Signed, as
-// the division computes positions such as k - 3 that may fall below 1.
+// Positions count code units (or bytes) from 1; 0 means "not found". Signed,
+// as the division computes positions such as k - 3 that may fall below 1.
 using Pos = long long;
 
-Pos Find(std::u16string_view what, std::u16string_view in) {
+template <typename Char>
+Pos Find(std::basic_string_view<Char> what, std::basic_string_view<Char> in) {
   const std::size_t at = checks::FindFirst(in, what);
-  return at == std::u16string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+  return at == std::basic_string_view<Char>::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
 // The text without its first n characters.
-std::u16string_view Drop(std::u16string_view text, Pos n) {
+template <typename Char>
+std::basic_string_view<Char> Drop(std::basic_string_view<Char> text, Pos n) {
   if (n <= 0) return text;
   if (n >= static_cast<Pos>(text.size())) return {};
   return text.substr(static_cast<std::size_t>(n));
 }
 
 // text[from..to], both inclusive; empty when to < from.
-std::u16string_view Slice(std::u16string_view text, Pos from, Pos to) {
+template <typename Char>
+std::basic_string_view<Char> Slice(std::basic_string_view<Char> text, Pos from, Pos to) {
   if (from < 1) from = 1;
   if (to > static_cast<Pos>(text.size())) to = static_cast<Pos>(text.size());
   if (to < from) return {};
   return text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+template <typename Char>
+struct Marks;
+template <>
+struct Marks<char16_t> {
+  static constexpr std::u16string_view kTextPart = u"Content-Type: text/plain";
+  static constexpr std::u16string_view kBlankLine = u"\r\n\r\n";
+  static constexpr std::u16string_view kMixed = u"multipart/mixed;";
+  static constexpr std::u16string_view kBoundary = u"boundary=\"";
+  static constexpr std::u16string_view kCr = u"\r";
+};
+template <>
+struct Marks<char> {
+  static constexpr std::string_view kTextPart = "Content-Type: text/plain";
+  static constexpr std::string_view kBlankLine = "\r\n\r\n";
+  static constexpr std::string_view kMixed = "multipart/mixed;";
+  static constexpr std::string_view kBoundary = "boundary=\"";
+  static constexpr std::string_view kCr = "\r";
+};
+
+// Where the division falls in a source.
+struct Division {
+  Pos a = 0;  // "Content-Type: text/plain"
+  Pos p = 0;  // the blank line after it
+  Pos b = 0;  // the blank line that ends the header part
+  bool multipart = false;
+  // Within the header part.
+  std::size_t boundaryFrom = 0;
+  std::size_t boundaryLength = 0;
+  Pos k = 0;  // the boundary in the raw body
+};
+
+template <typename Char>
+Division Locate(std::basic_string_view<Char> s) {
+  using View = std::basic_string_view<Char>;
+  using M = Marks<Char>;
+  Division d;
+  // The blank line that ends the header of the text part, or of the whole
+  // message when no text part is declared.
+  d.a = Find(M::kTextPart, s);
+  d.p = Find(M::kBlankLine, Drop(s, d.a));
+  d.b = d.a + d.p;
+  // Without a blank line the header part is the whole source.
+  const View header = d.b >= 1 ? Slice(s, 1, d.b - 1) : s;
+  if (Find(M::kMixed, header) == 0) return d;
+  d.multipart = true;
+
+  // Whatever stands before the CR that ends the boundary line is taken as
+  // the closing quote and dropped.
+  const Pos q = Find(M::kBoundary, header);
+  const View t = Drop(header, q + 9);
+  const Pos r = Find(M::kCr, t);
+  const View boundary = r >= 2 ? Slice(t, 1, r - 2) : t;
+  if (!boundary.empty()) {
+    d.boundaryFrom = static_cast<std::size_t>(boundary.data() - header.data());
+    d.boundaryLength = boundary.size();
+  }
+  // The two characters in front of the boundary are its leading "--"; the
+  // attachment part begins with the boundary itself.
+  d.k = Find(boundary, Drop(s, d.b + 2));
+  return d;
+}
+
+// A piece of ANSI text that ends just after a byte below 0x40, which is never
+// part of a double-byte character, begins the next piece on a character: the
+// pieces convert as the whole would in one call.
+bool EndsOnCharacter(std::string_view text, std::size_t end) {
+  return end == 0 || end == text.size() || static_cast<unsigned char>(text[end - 1]) < 0x40;
+}
+
+// Widened piece by piece into one text, so that a large text is never held
+// twice in UTF-16 on the way.
+void AppendWidened(std::string_view ansi, std::u16string& wide) {
+  constexpr std::size_t kPiece = 1 << 18;
+  // Never more code units than bytes: the capacity is reserved, and only what
+  // is written takes memory.
+  wide.reserve(wide.size() + ansi.size());
+  std::size_t from = 0;
+  while (from < ansi.size()) {
+    std::size_t to = from + kPiece;
+    if (to >= ansi.size()) {
+      to = ansi.size();
+    } else {
+      while (to > from && !EndsOnCharacter(ansi, to)) --to;
+      if (to == from) to = ansi.size();
+    }
+    wide += AnsiToUtf16(ansi.substr(from, to - from));
+    from = to;
+  }
+}
+
+// The ANSI text as it reads after a trip to UTF-16 and back, in pieces.
+std::string RoundTrip(std::string_view ansi) {
+  constexpr std::size_t kPiece = 1 << 18;
+  std::string out;
+  out.reserve(ansi.size());
+  std::size_t from = 0;
+  while (from < ansi.size()) {
+    std::size_t to = std::min(from + kPiece, ansi.size());
+    while (to > from && !EndsOnCharacter(ansi, to)) --to;
+    if (to == from) to = ansi.size();
+    out += Utf16ToAnsi(AnsiToUtf16(ansi.substr(from, to - from)));
+    from = to;
+  }
+  return out;
 }
 
 const std::string kNoFile = "NO FILE";
@@ -39,44 +148,67 @@ const std::string kNoFile = "NO FILE";
 
 TDivideSource::TDivideSource(std::u16string source) : text_(std::move(source)) { Divide(); }
 
+TDivideSource::TDivideSource(std::string_view ansi) {
+  // The division on the bytes only proposes where the attachment part
+  // begins; the widened text before it must then divide there too, with
+  // nothing after it that could move the division. Else the whole source is
+  // widened, as the bytes cannot tell.
+  const Division proposed = Locate(ansi);
+  const Pos cut = proposed.b + 2 + proposed.k - 1;
+  if (proposed.multipart && proposed.p >= 1 && proposed.k >= 3 && cut < static_cast<Pos>(ansi.size()) &&
+      EndsOnCharacter(ansi, static_cast<std::size_t>(cut))) {
+    const auto at = static_cast<std::size_t>(cut);
+    std::size_t end = std::min(at + proposed.boundaryLength, ansi.size());
+    while (!EndsOnCharacter(ansi, end)) ++end;
+    AppendWidened(ansi.substr(0, at), text_);
+    const auto unitsBefore = static_cast<Pos>(text_.size());
+    AppendWidened(ansi.substr(at, end - at), text_);
+
+    const Division confirmed = Locate(std::u16string_view(text_));
+    // An ASCII mark in UTF-16 comes from the same bytes, so one that the
+    // bytes after the widened text lack cannot be there.
+    const std::size_t rest = end - std::min(end, Marks<char>::kTextPart.size() - 1);
+    const bool textPartSettled =
+        confirmed.a >= 1 || checks::FindFirst(ansi.substr(rest), Marks<char>::kTextPart) == std::string_view::npos;
+    if (confirmed.multipart && confirmed.p >= 1 && confirmed.k >= 3 && textPartSettled &&
+        confirmed.b + 2 + confirmed.k - 1 == unitsBefore) {
+      attachmentSource_ = std::string(ansi.substr(at));
+      Divide();
+      return;
+    }
+    text_.clear();
+  }
+  AppendWidened(ansi, text_);
+  Divide();
+}
+
 void TDivideSource::Divide() {
   const std::u16string_view s = text_;
+  const Division d = Locate(s);
 
-  // The blank line that ends the header of the text part, or of the whole
-  // message when no text part is declared.
-  const Pos a = Find(u"Content-Type: text/plain", s);
-  const Pos p = Find(u"\r\n\r\n", Drop(s, a));
-  const Pos b = a + p;
-
-  if (b >= 1) {
-    headerPart_ = Slice(s, 1, b - 1);
+  if (d.b >= 1) {
+    headerPart_ = Slice(s, 1, d.b - 1);
   } else {
     // Without a blank line the header part is the whole source, which the
     // body, gathered in place, would overwrite.
     headerCopy_ = text_;
     headerPart_ = headerCopy_;
   }
-  const std::u16string_view rawBody = Drop(s, b + 2);
+  const std::u16string_view rawBody = Drop(s, d.b + 2);
 
   std::u16string_view body = rawBody;
-  if (Find(u"multipart/mixed;", headerPart_) == 0) {
+  if (!d.multipart) {
     noFile_ = true;
   } else {
-    // Whatever stands before the CR that ends the boundary line is taken as
-    // the closing quote and dropped.
-    const Pos q = Find(u"boundary=\"", headerPart_);
-    const std::u16string_view t = Drop(headerPart_, q + 9);
-    const Pos r = Find(u"\r", t);
-    boundary_ = r >= 2 ? Slice(t, 1, r - 2) : t;
-
-    // The two characters in front of the boundary are its leading "--"; the
-    // attachment part begins with the boundary itself.
-    const Pos k = Find(boundary_, rawBody);
+    boundary_ = headerPart_.substr(d.boundaryFrom, d.boundaryLength);
+    const Pos k = d.k;
     if (k >= 3) body = Slice(rawBody, 1, k - 3);
-    attachment_ = k >= 2 ? rawBody.substr(static_cast<std::size_t>(k - 1)) : rawBody;
-    // Only a body that ends before the attachment part may be gathered in
-    // place without changing it.
-    if (k < 3) attachmentAnsi_ = Utf16ToAnsi(attachment_);
+    if (!attachmentSource_) {
+      attachment_ = k >= 2 ? rawBody.substr(static_cast<std::size_t>(k - 1)) : rawBody;
+      // Only a body that ends before the attachment part may be gathered in
+      // place without changing it.
+      if (k < 3) attachmentAnsi_ = Utf16ToAnsi(attachment_);
+    }
   }
 
   if (body.empty()) return;
@@ -104,14 +236,16 @@ std::size_t TDivideSource::GatherLines(char16_t* text, std::size_t size) {
 
 const std::string& TDivideSource::AttachmentPart() const {
   if (noFile_) return kNoFile;
-  if (!attachmentAnsi_) attachmentAnsi_ = Utf16ToAnsi(attachment_);
+  if (!attachmentAnsi_) attachmentAnsi_ = attachmentSource_ ? RoundTrip(*attachmentSource_) : Utf16ToAnsi(attachment_);
   return *attachmentAnsi_;
 }
 
 bool TDivideSource::HasNoFile() const {
   if (noFile_) return true;
-  // Every code unit gives at least one byte, or a pair of them one '?'.
-  if (!attachmentAnsi_ && attachment_.size() > 2 * kNoFile.size()) return false;
+  // Every code unit gives at least one byte, or a pair of them one '?'; and
+  // every character of one or two bytes comes back as one byte at least.
+  const std::size_t size = attachmentSource_ ? attachmentSource_->size() : attachment_.size();
+  if (!attachmentAnsi_ && size > 2 * kNoFile.size()) return false;
   return AttachmentPart() == kNoFile;
 }
 

@@ -35,9 +35,8 @@ std::string WithoutLineBreaks(std::string text) {
   return text;
 }
 
-KeywordScope ReadKeywordScope(const xml::Document& document) {
+KeywordScope ReadKeywordScope(const xml::NodePtr& root) {
   KeywordScope scope;
-  const xml::NodePtr root = document.DocumentElement();
   if (!root) return scope;
   const std::vector<xml::NodePtr> elements = root->ChildElements(kScopeElement);
   if (elements.empty()) return scope;
@@ -55,6 +54,10 @@ std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
   auto document = xml::Document::Create();
   if (!document->Load(path)) return nullptr;
   return document;
+}
+
+std::optional<xml::Selection> SelectSettings(const std::string& path) {
+  return xml::Select(path, {u"keyword_of_custmized", u"keyword_of_attachfile", u"sign"});
 }
 
 std::u16string LeadingText(const xml::Node& element) {
@@ -78,9 +81,9 @@ bool Contains(std::u16string_view haystack, std::u16string_view needle) {
   return FindFirst(haystack, needle) != std::u16string_view::npos;
 }
 
-KeywordList CheckSettings::ReadKeywords(std::u16string_view tagName) const {
+KeywordList CheckSettings::ReadKeywords(SettingsList which) const {
   KeywordList list;
-  list.elements = document_->ElementsByTagName(tagName);
+  list.elements = selection_.elements[which];
   const size_t count = list.elements.size();
   // All keywords go to ANSI and back in one conversion each way rather than
   // two conversions a keyword; a NUL, which no XML text holds and no
@@ -105,19 +108,19 @@ KeywordList CheckSettings::ReadKeywords(std::u16string_view tagName) const {
 }
 
 const KeywordList& CheckSettings::FeelingKeywords() {
-  if (!feeling_) feeling_ = ReadKeywords(u"keyword_of_custmized");
+  if (!feeling_) feeling_ = ReadKeywords(kFeelingList);
   return *feeling_;
 }
 
 const KeywordList& CheckSettings::AttachmentKeywords() {
-  if (!attachment_) attachment_ = ReadKeywords(u"keyword_of_attachfile");
+  if (!attachment_) attachment_ = ReadKeywords(kAttachmentList);
   return *attachment_;
 }
 
 const SignatureList& CheckSettings::Signatures() {
   if (!signatures_) {
     SignatureList list;
-    list.elements = document_->ElementsByTagName(u"sign");
+    list.elements = selection_.elements[kSignatureList];
     for (const xml::NodePtr& sign : list.elements) {
       list.texts.push_back(WithoutLineBreaks(LeadingTextAnsi(*sign)));
       list.searchForms.push_back(SearchForm(list.texts.back()));
@@ -128,7 +131,7 @@ const SignatureList& CheckSettings::Signatures() {
 }
 
 const KeywordScope& CheckSettings::Scope() {
-  if (!scope_) scope_ = ReadKeywordScope(*document_);
+  if (!scope_) scope_ = ReadKeywordScope(selection_.root);
   return *scope_;
 }
 
@@ -136,9 +139,9 @@ CheckSettings* SettingsCache::Open(const std::string& path) {
   std::optional<std::string> bytes = TryRead(path);
   if (bytes && reusable_ && *bytes == bytes_) return settings_.get();
   Clear();
-  auto document = OpenSettingsDocument(path);
-  if (!document) return nullptr;
-  settings_ = std::make_unique<CheckSettings>(std::move(document));
+  std::optional<xml::Selection> selection = SelectSettings(path);
+  if (!selection) return nullptr;
+  settings_ = std::make_unique<CheckSettings>(std::move(*selection));
   // Should the file change while it is parsed, what was parsed is used this
   // once and the next check parses the file again.
   const std::optional<std::string> after = TryRead(path);

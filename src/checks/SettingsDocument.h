@@ -59,10 +59,19 @@ struct SignatureList {
   std::vector<std::u16string> searchForms;
 };
 
+// The elements of the settings file that the checks read, in document
+// order, as SelectSettings lists them.
+enum SettingsList : std::size_t { kFeelingList, kAttachmentList, kSignatureList };
+
+// The settings file read for the checks, or nothing when it does not load (as
+// for OpenSettingsDocument). Only what the checks read is kept: see
+// xml::Selection. Throws pw::Error when no XML engine can be created.
+std::optional<xml::Selection> SelectSettings(const std::string& path);
+
 // One loaded settings file as the checks read it.
 class CheckSettings {
  public:
-  explicit CheckSettings(std::unique_ptr<xml::Document> document) : document_(std::move(document)) {}
+  explicit CheckSettings(xml::Selection selection) : selection_(std::move(selection)) {}
 
   const KeywordList& FeelingKeywords();
   const KeywordList& AttachmentKeywords();
@@ -71,9 +80,9 @@ class CheckSettings {
   const KeywordScope& Scope();
 
  private:
-  KeywordList ReadKeywords(std::u16string_view tagName) const;
+  KeywordList ReadKeywords(SettingsList which) const;
 
-  std::unique_ptr<xml::Document> document_;
+  xml::Selection selection_;
   std::optional<KeywordList> feeling_;
   std::optional<KeywordList> attachment_;
   std::optional<SignatureList> signatures_;

@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t npos = std::u16string_view::npos;
 
 // Knuth-Morris-Pratt from `from` on: linear whatever the texts are.
-std::size_t FindByPrefixTable(std::u16string_view haystack, std::u16string_view needle, std::size_t from) {
+template <typename Char>
+std::size_t FindByPrefixTable(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle,
+                              std::size_t from) {
   const std::size_t m = needle.size();
   // border[i]: the length of the longest proper border of needle[0..i].
   std::vector<std::size_t> border(m, 0);
@@ -27,15 +29,14 @@ std::size_t FindByPrefixTable(std::u16string_view haystack, std::u16string_view 
   return npos;
 }
 
-}  // namespace
-
-std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle) {
+template <typename Char>
+std::size_t FindFirstOf(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle) {
   const std::size_t n = haystack.size();
   const std::size_t m = needle.size();
   if (m == 0 || m > n) return npos;
   // The plain search is the fastest on real text; only when its comparisons
   // start to cost more than the text is long does the table search take over.
-  const char16_t first = needle[0];
+  const Char first = needle[0];
   std::size_t spent = 0;
   for (std::size_t pos = 0;; ++pos) {
     pos = haystack.find(first, pos);
@@ -47,6 +48,14 @@ std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle) 
     if (spent > n + m) return FindByPrefixTable(haystack, needle, pos + 1);
   }
 }
+
+}  // namespace
+
+std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle) {
+  return FindFirstOf(haystack, needle);
+}
+
+std::size_t FindFirst(std::string_view haystack, std::string_view needle) { return FindFirstOf(haystack, needle); }
 
 KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
   // The trie first, with unsorted edges per state.

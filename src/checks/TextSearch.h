@@ -16,6 +16,8 @@ namespace pw::checks {
 // Where `needle` first begins in `haystack`, comparing UTF-16 code units
 // exactly; npos when it does not occur or is empty.
 std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle);
+// The same on bytes.
+std::size_t FindFirst(std::string_view haystack, std::string_view needle);
 
 // A part of a text, [begin, end) in code units.
 struct TextSegment {

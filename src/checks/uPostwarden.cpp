@@ -43,6 +43,12 @@ void TCheckSign::SetSource(std::u16string source) {
   message_ = std::make_unique<TDivideSource>(std::move(source));
 }
 
+void TCheckSign::SetSource(std::string_view ansiSource) {
+  EndRun();
+  message_.reset();
+  message_ = std::make_unique<TDivideSource>(ansiSource);
+}
+
 void TCheckSign::EndRun() { settings_->Clear(); }
 
 checks::CheckSettings* TCheckSign::OpenSettings() { return settings_->Open(SettingsFilePath()); }

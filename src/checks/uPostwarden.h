@@ -31,6 +31,9 @@ struct SettingsSaveResult;
 class TDivideSource {
  public:
   explicit TDivideSource(std::u16string source);
+  // The source in ANSI, divided exactly as widened whole: the attachment
+  // part, often most of a message, is kept in ANSI and never widened.
+  explicit TDivideSource(std::string_view ansiSource);
   TDivideSource(const TDivideSource&) = delete;
   TDivideSource& operator=(const TDivideSource&) = delete;
 
@@ -63,6 +66,8 @@ class TDivideSource {
   std::u16string_view boundary_;
   std::u16string_view attachment_;
   std::vector<std::size_t> lineStarts_;
+  // The attachment part as the ANSI source holds it, when it was not widened.
+  std::optional<std::string> attachmentSource_;
   bool noFile_ = false;
   mutable std::optional<std::string> attachmentAnsi_;
 };
@@ -91,6 +96,8 @@ class TCheckSign {
 
   // Starts the outgoing run of a new message.
   void SetSource(std::u16string source);
+  // The same with the source in ANSI, as the host gives it.
+  void SetSource(std::string_view ansiSource);
   // Ends it: what the run cached of the settings file is released.
   void EndRun();
   void CollectRecipientDomains(const char* to, const char* cc, const char* bcc);

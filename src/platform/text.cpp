@@ -18,6 +18,13 @@ bool EightAscii(const char* p) {
 }
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
+// The same for four UTF-16 code units.
+bool FourAscii(const char16_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0xFF80FF80FF80FF80ull) == 0;
+}
+
 // Single bytes that code page 932 maps although many CP932 tables leave them
 // out; mapped here so that every converter gives the same and they round-trip.
 char16_t ExtraSingleByte(unsigned char b) {
@@ -65,12 +72,30 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
 
 }  // namespace
 
+// From this size on the platform's table, when it has one, decodes a text in
+// one pass instead of walking it first.
+constexpr size_t kOnePassFrom = 1 << 16;
+
 std::u16string AnsiToUtf16(std::string_view ansi) {
   std::u16string out;
   out.reserve(ansi.size());
-  WalkShiftJis(
-      ansi, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); },
-      [&](char16_t c) { out += c; });
+  auto walk = [&](std::string_view text) {
+    WalkShiftJis(
+        text, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); }, [&](char16_t c) { out += c; });
+  };
+  if (ansi.size() >= kOnePassFrom) {
+    while (!ansi.empty()) {
+      const size_t decoded = detail::DecodeByTable(ansi, out);
+      if (decoded == std::string_view::npos) break;
+      ansi.remove_prefix(decoded);
+      if (ansi.empty()) break;
+      // The table stops only at a byte that stands alone: one the code
+      // page maps itself, or a lead byte without its trail byte.
+      walk(ansi.substr(0, 1));
+      ansi.remove_prefix(1);
+    }
+  }
+  walk(ansi);
   return out;
 }
 
@@ -148,6 +173,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     const char16_t c = text[i];
     if (c < 0x80) {
       length += 1;
+      // Settings files and messages are mostly ASCII: its runs go a word at a time.
+      while (i + 5 <= n && FourAscii(text.data() + i + 1)) {
+        length += 4;
+        i += 4;
+      }
     } else if (c < 0x800) {
       length += 2;
     } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -163,6 +193,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     char32_t c = text[i];
     if (c < 0x80) {
       *to++ = static_cast<char>(c);
+      while (i + 5 <= n && FourAscii(text.data() + i + 1)) {
+        for (int k = 1; k <= 4; ++k) *to++ = static_cast<char>(text[i + k]);
+        i += 4;
+      }
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -198,6 +232,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     if (b < 0x80) {
       *to++ = b;
       ++i;
+      while (i + 8 <= utf8.size() && EightAscii(utf8.data() + i)) {
+        for (int k = 0; k < 8; ++k) *to++ = static_cast<unsigned char>(utf8[i + k]);
+        i += 8;
+      }
       continue;
     }
     char32_t c;

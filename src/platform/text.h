@@ -62,6 +62,12 @@ namespace detail {
 // that AnsiToUtf16 maps itself); a character the table lacks becomes U+FFFD.
 void DecodeWholeCharacters(std::string_view run, std::u16string& out);
 
+// The platform's quicker way through a large text, when it has one: decodes
+// from the start of `ansi` up to the first byte that stands alone (see
+// AnsiToUtf16) and returns how many bytes it decoded, or npos when it has no
+// such way.
+std::size_t DecodeByTable(std::string_view ansi, std::u16string& out);
+
 // The platform's part of Utf16ToAnsi: each character the converter cannot
 // give becomes one '?'.
 std::string EncodeCharacters(std::u16string_view text);

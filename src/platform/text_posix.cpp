@@ -246,6 +246,11 @@ void DecodeWholeCharacters(std::string_view run, std::u16string& out) {
   DecodeThroughConverter(run, out);
 }
 
+std::size_t DecodeByTable(std::string_view ansi, std::u16string& out) {
+  const DecodeTable* table = DecodeTable::Get();
+  return table ? table->Decode(ansi, out) : std::string_view::npos;
+}
+
 std::string EncodeCharacters(std::u16string_view text) {
   thread_local Converter converter("CP932", "UTF-16LE");
   std::string out;

@@ -104,6 +104,8 @@ std::string Utf16ToMultiByte(unsigned codePage, std::u16string_view text) {
   return out;
 }
 
+std::size_t DecodeByTable(std::string_view, std::u16string&) { return std::string_view::npos; }
+
 std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte(kCodePage, text); }
 
 }  // namespace detail

@@ -334,20 +334,74 @@ std::u16string Serialize(const Document& document) {
   return out;
 }
 
-bool Document::Load(const std::string& path) {
-  replacedInvalidBytes_ = false;
+namespace detail {
+
+std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid) {
+  if (replacedInvalid) *replacedInvalid = false;
   std::string bytes;
   try {
     bytes = files::ReadWholeFile(path);
   } catch (const Error&) {
-    return false;
+    return std::nullopt;
   }
-  bool replaced = false;
-  std::optional<std::u16string> text = DecodeXmlFile(bytes, &replaced);
+  std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
-  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return false;
-  if (!Parse(*text)) return false;
+  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return std::nullopt;
+  return text;
+}
+
+namespace {
+
+[[noreturn]] void NotHeld() { throw Error(Utf8ToAnsi("XML の操作に失敗しました (not held by a selection)")); }
+
+}  // namespace
+
+std::u16string HeldNode::Text() const {
+  if (kind_ == NodeKind::Element) NotHeld();
+  return text_;
+}
+
+NodePtr HeldNode::FirstChild() const {
+  if (firstElement_) return firstElement_;
+  if (!firstKind_) return nullptr;
+  return std::make_shared<HeldNode>(*firstKind_, firstName_, firstText_);
+}
+
+std::vector<NodePtr> HeldNode::Children() const { NotHeld(); }
+
+std::vector<NodePtr> HeldNode::ChildElements(std::u16string_view name) const {
+  std::vector<NodePtr> out;
+  for (const std::shared_ptr<HeldNode>& child : childElements_) {
+    if (name == u"*" || *child->name_ == name) out.push_back(child);
+  }
+  return out;
+}
+
+std::vector<NodePtr> HeldNode::Attributes() const {
+  std::vector<NodePtr> out;
+  for (const auto& [name, value] : attributes_) out.push_back(std::make_shared<HeldNode>(NodeKind::Attribute, name, value));
+  return out;
+}
+
+std::optional<std::u16string> HeldNode::Attribute(std::u16string_view name) const {
+  for (const auto& [attributeName, value] : attributes_) {
+    if (*attributeName == name) return value;
+  }
+  return std::nullopt;
+}
+
+void HeldNode::AppendChild(const NodePtr&) { NotHeld(); }
+void HeldNode::SetAttributeNode(const NodePtr&) { NotHeld(); }
+void HeldNode::SetText(std::u16string_view) { NotHeld(); }
+
+}  // namespace detail
+
+bool Document::Load(const std::string& path) {
+  replacedInvalidBytes_ = false;
+  bool replaced = false;
+  std::optional<std::u16string> text = detail::ReadXmlText(path, &replaced);
+  if (!text || !Parse(*text)) return false;
   replacedInvalidBytes_ = replaced;
   return true;
 }

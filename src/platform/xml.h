@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pw::xml {
@@ -99,6 +100,84 @@ class Document {
  private:
   bool replacedInvalidBytes_ = false;
 };
+
+// What a reader takes of a file in one pass: the elements with the names it
+// asks for, anywhere, in document order, and the root element. On POSIX each
+// is a read-only copy holding its name, its attributes, its first child node
+// (kind, name and text) and its child elements, each of those with its name,
+// attributes and first child node only; what a copy does not hold it does not
+// give: an element's Text(), Children() and every change throw pw::Error.
+struct Selection {
+  std::vector<std::vector<NodePtr>> elements;  // one list per name asked for
+  NodePtr root;
+  // The document whose own nodes the lists hold, when they are not copies.
+  std::shared_ptr<const Document> document;
+};
+
+// The selection of the file at an ANSI path, or nothing when Load would
+// return false for it, for the same reasons.
+//   Windows: the file loaded as Load does; the lists hold the document's own
+//            nodes, and the selection keeps the document.
+//   POSIX:   libxml2's SAX2 parser with the same settings as Load, building
+//            no tree: the copies are taken from its events.
+// Throws pw::Error when no XML engine can be created.
+std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names);
+
+namespace detail {
+
+// A copied node of a selection. Elements take their attributes, first child
+// and child elements as they are read; the other kinds only a name and text.
+class HeldNode : public Node {
+ public:
+  // Names are shared: a large file holds the same few names many times.
+  using Name_t = std::shared_ptr<const std::u16string>;
+
+  HeldNode(NodeKind kind, Name_t name, std::u16string text = {})
+      : kind_(kind), name_(std::move(name)), text_(std::move(text)) {}
+  HeldNode(NodeKind kind, std::u16string name, std::u16string text = {})
+      : HeldNode(kind, std::make_shared<const std::u16string>(std::move(name)), std::move(text)) {}
+
+  NodeKind Kind() const override { return kind_; }
+  std::u16string Name() const override { return *name_; }
+  std::u16string Text() const override;
+  NodePtr FirstChild() const override;
+  std::vector<NodePtr> Children() const override;
+  std::vector<NodePtr> ChildElements(std::u16string_view name) const override;
+  std::vector<NodePtr> Attributes() const override;
+  std::optional<std::u16string> Attribute(std::u16string_view name) const override;
+  void AppendChild(const NodePtr&) override;
+  void SetAttributeNode(const NodePtr&) override;
+  void SetText(std::u16string_view) override;
+
+  void AddAttribute(Name_t name, std::u16string value) { attributes_.emplace_back(std::move(name), std::move(value)); }
+  // The first child is kept in place and made a node when asked for: most
+  // copies are read once, and many never.
+  void SetFirstChild(NodeKind kind, Name_t name, std::u16string text = {}) {
+    firstKind_ = kind;
+    firstName_ = std::move(name);
+    firstText_ = std::move(text);
+  }
+  void SetFirstChild(std::shared_ptr<HeldNode> element) { firstElement_ = std::move(element); }
+  std::u16string& FirstTextToFill() { return firstText_; }
+  void AddChildElement(std::shared_ptr<HeldNode> child) { childElements_.push_back(std::move(child)); }
+
+ private:
+  NodeKind kind_;
+  Name_t name_;
+  std::u16string text_;
+  std::optional<NodeKind> firstKind_;
+  Name_t firstName_;
+  std::u16string firstText_;
+  std::shared_ptr<HeldNode> firstElement_;
+  std::vector<std::shared_ptr<HeldNode>> childElements_;
+  std::vector<std::pair<Name_t, std::u16string>> attributes_;
+};
+
+// The file read and decoded as Load hands it to the parser, or nothing when
+// Load refuses it before parsing.
+std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid);
+
+}  // namespace detail
 
 // Serialises the document (without its declaration) as Save would, before
 // encoding, at any depth of nesting: texts escape &, <, > and CR; attribute values escape &, <, ", CR,

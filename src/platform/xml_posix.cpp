@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -508,8 +509,240 @@ class LibxmlDocument : public Document {
   std::shared_ptr<DocState> state_;
 };
 
+// The events of one parse, taken into a selection. Only the open elements
+// are kept; an element is copied when it is asked for, is the root, or is a
+// child element of an element asked for or of the root.
+class SelectionReader : public ParseFlags {
+ public:
+  explicit SelectionReader(const std::vector<std::u16string>& names) {
+    for (const std::u16string& name : names) names_.push_back(Utf16ToUtf8(name));
+    selection_.elements.resize(names.size());
+  }
+
+  Selection Take() { return std::move(selection_); }
+
+  static SelectionReader& Of(void* context) {
+    return *static_cast<SelectionReader*>(static_cast<ParseFlags*>(static_cast<xmlParserCtxtPtr>(context)->_private));
+  }
+
+  // An exception must not cross the parser: it stops the parse and is
+  // thrown again once the parser is gone.
+  template <typename Step>
+  static void Guarded(void* context, Step step) noexcept {
+    SelectionReader& reader = Of(context);
+    if (reader.failure) return;
+    try {
+      step(reader);
+    } catch (...) {
+      reader.failure = std::current_exception();
+      xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
+  }
+
+  std::exception_ptr failure;
+
+  void StartElement(const xmlChar* localName, const xmlChar* prefix, int attributeCount, const xmlChar** attributes) {
+    std::string_view local = reinterpret_cast<const char*>(localName);
+    name_.clear();
+    if (prefix) {
+      name_ = reinterpret_cast<const char*>(prefix);
+      name_ += ':';
+    }
+    name_ += local;
+    Frame* parent = open_.empty() ? nullptr : &open_.back();
+    if (parent) EndText(*parent);
+
+    std::shared_ptr<detail::HeldNode> held;
+    const bool parentKeeps = parent && parent->keepsChildren;
+    std::size_t wanted = names_.size();
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] == name_) {
+        wanted = i;
+        break;
+      }
+    }
+    const bool keeps = open_.empty() || wanted < names_.size();
+    if (keeps || parentKeeps) {
+      held = std::make_shared<detail::HeldNode>(NodeKind::Element, Interned(name_));
+      // Five entries each: local name, prefix, URI, value start, value end.
+      for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        std::string attributeName;
+        if (a[1]) {
+          attributeName = reinterpret_cast<const char*>(a[1]);
+          attributeName += ':';
+        }
+        attributeName += reinterpret_cast<const char*>(a[0]);
+        held->AddAttribute(Interned(attributeName), AttributeValue(a[3], a[4]));
+      }
+      if (wanted < names_.size()) selection_.elements[wanted].push_back(held);
+      if (open_.empty()) selection_.root = held;
+      if (parentKeeps) parent->held->AddChildElement(held);
+    }
+    if (parent && parent->awaitingFirst) {
+      parent->awaitingFirst = false;
+      if (held) {
+        parent->held->SetFirstChild(held);
+      } else {
+        parent->held->SetFirstChild(NodeKind::Element, Interned(name_));
+      }
+    }
+    Frame& frame = open_.emplace_back();
+    frame.held = std::move(held);
+    frame.keepsChildren = keeps;
+    frame.awaitingFirst = frame.held != nullptr;
+  }
+
+  void EndElement() {
+    if (open_.empty()) return;
+    EndText(open_.back());
+    open_.pop_back();
+  }
+
+  // Adjacent texts make one node, and so do adjacent CDATA sections; a text
+  // and a CDATA section do not.
+  void Characters(const xmlChar* text, int length, bool cdata) {
+    if (open_.empty()) return;
+    Frame& frame = open_.back();
+    if (frame.awaitingFirst) {
+      frame.awaitingFirst = false;
+      frame.held->SetFirstChild(NodeKind::Text, Interned(cdata ? "#cdata-section" : "#text"));
+      frame.growing = true;
+      frame.growingCdata = cdata;
+    } else if (!frame.growing || frame.growingCdata != cdata) {
+      EndText(frame);
+      return;
+    }
+    frame.utf8.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  }
+
+  void Other(NodeKind kind, std::u16string name, const xmlChar* text) {
+    if (open_.empty()) return;
+    Frame& frame = open_.back();
+    EndText(frame);
+    if (!frame.awaitingFirst) return;
+    frame.awaitingFirst = false;
+    frame.held->SetFirstChild(kind, std::make_shared<const std::u16string>(std::move(name)), FromXml(text));
+  }
+
+ private:
+  struct Frame {
+    std::shared_ptr<detail::HeldNode> held;
+    bool keepsChildren = false;
+    bool awaitingFirst = false;
+    // Whether the first child is a text still being read.
+    bool growing = false;
+    bool growingCdata = false;
+    std::string utf8;
+  };
+
+  // A file holds few names; past a few dozen they are no longer shared.
+  detail::HeldNode::Name_t Interned(const std::string& utf8) {
+    for (const auto& [known, name] : interned_) {
+      if (known == utf8) return name;
+    }
+    auto name = std::make_shared<const std::u16string>(Utf8ToUtf16(utf8));
+    if (interned_.size() < 64) interned_.emplace_back(utf8, name);
+    return name;
+  }
+
+  static void EndText(Frame& frame) {
+    if (!frame.growing) return;
+    frame.held->FirstTextToFill() = Utf8ToUtf16(frame.utf8);
+    frame.growing = false;
+    frame.utf8.clear();
+  }
+
+  // The parser hands over an attribute value with every '&' it stood for
+  // written as "&#38;", which the tree would have read back.
+  static std::u16string AttributeValue(const xmlChar* begin, const xmlChar* end) {
+    std::string_view value(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    if (value.find('&') == std::string_view::npos) return Utf8ToUtf16(value);
+    std::string decoded;
+    while (!value.empty()) {
+      const std::size_t at = value.find("&#38;");
+      decoded += value.substr(0, at);
+      if (at == std::string_view::npos) break;
+      decoded += '&';
+      value.remove_prefix(at + 5);
+    }
+    return Utf8ToUtf16(decoded);
+  }
+
+  std::vector<std::string> names_;
+  std::vector<std::pair<std::string, detail::HeldNode::Name_t>> interned_;
+  std::string name_;
+  std::vector<Frame> open_;
+  Selection selection_;
+};
+
+void SelectStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
+                 int attributeCount, int, const xmlChar** attributes) {
+  SelectionReader::Guarded(context, [&](SelectionReader& r) { r.StartElement(localName, prefix, attributeCount, attributes); });
+}
+
+void SelectEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  SelectionReader::Guarded(context, [](SelectionReader& r) { r.EndElement(); });
+}
+
+void SelectText(void* context, const xmlChar* text, int length) {
+  SelectionReader::Guarded(context, [&](SelectionReader& r) { r.Characters(text, length, false); });
+}
+
+void SelectCdata(void* context, const xmlChar* text, int length) {
+  SelectionReader::Guarded(context, [&](SelectionReader& r) { r.Characters(text, length, true); });
+}
+
+void SelectComment(void* context, const xmlChar* text) {
+  SelectionReader::Guarded(context, [&](SelectionReader& r) { r.Other(NodeKind::Other, u"#comment", text); });
+}
+
+void SelectInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+  SelectionReader::Guarded(context,
+                           [&](SelectionReader& r) { r.Other(NodeKind::ProcessingInstruction, FromXml(target), data); });
+}
+
 }  // namespace
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDocument>(); }
+
+std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
+  const std::optional<std::u16string> text = detail::ReadXmlText(path, nullptr);
+  if (!text) return std::nullopt;
+  const std::string utf8 = Utf16ToUtf8(*text);
+  if (utf8.empty() || utf8.size() > INT_MAX) return std::nullopt;
+  const ParseErrors errors;
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+  if (!ctxt && outOfMemory) throw std::bad_alloc();
+  if (!ctxt) Fail("cannot create a parser");
+  SelectionReader reader(names);
+  ctxt->_private = static_cast<ParseFlags*>(&reader);
+  // The parse is Load's, with no handler that builds a tree.
+  xmlSAXHandler handler{};
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = SelectStart;
+  handler.endElementNs = SelectEnd;
+  handler.characters = SelectText;
+  handler.ignorableWhitespace = SelectText;
+  handler.cdataBlock = SelectCdata;
+  handler.comment = SelectComment;
+  handler.processingInstruction = SelectInstruction;
+  *ctxt->sax = handler;
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  ctxt->sax->internalSubset = RefuseDoctype;
+  ctxt->sax->serror = NoteError;
+  xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+  xmlParseDocument(ctxt);
+  const bool ok = ctxt->wellFormed && !reader.doctype;
+  const bool allocationFailed = outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY;
+  xmlFreeDoc(ctxt->myDoc);
+  ctxt->myDoc = nullptr;
+  xmlFreeParserCtxt(ctxt);
+  if (reader.failure) std::rethrow_exception(reader.failure);
+  // Lists that lack what could not be allocated are no reading of the file.
+  if (allocationFailed) throw std::bad_alloc();
+  if (!ok) return std::nullopt;
+  return reader.Take();
+}
 
 }  // namespace pw::xml

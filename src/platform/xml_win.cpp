@@ -306,4 +306,14 @@ class MsxmlDocument : public Document {
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
 
+std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
+  std::shared_ptr<Document> document = Document::Create();
+  if (!document->Load(path)) return std::nullopt;
+  Selection selection;
+  for (const std::u16string& name : names) selection.elements.push_back(document->ElementsByTagName(name));
+  selection.root = document->DocumentElement();
+  selection.document = std::move(document);
+  return selection;
+}
+
 }  // namespace pw::xml

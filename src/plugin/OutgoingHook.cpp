@@ -25,32 +25,6 @@ struct HeaderBuffer {
   const char* Text() const { return bytes.data(); }
 };
 
-// The source widened piece by piece into one text, so that a large message is
-// never held twice in UTF-16 on the way. A piece ends just after a byte below
-// 0x40, which is never part of a double-byte character, so every piece begins
-// on a character and the whole converts as it would in one call.
-std::u16string WidenSource(const char* ansi) {
-  constexpr size_t kPiece = 1 << 18;
-  const std::string_view text(ansi);
-  std::u16string wide;
-  // Never more code units than bytes: the capacity is reserved, and only what
-  // is written takes memory.
-  wide.reserve(text.size());
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t to = from + kPiece;
-    if (to >= text.size()) {
-      to = text.size();
-    } else {
-      while (to > from && static_cast<unsigned char>(text[to - 1]) >= 0x40) --to;
-      if (to == from) to = text.size();
-    }
-    wide += AnsiToUtf16(text.substr(from, to - from));
-    from = to;
-  }
-  return wide;
-}
-
 // What a run caches goes when it ends, however it ends.
 struct RunScope {
   TCheckSign& checker;
@@ -64,7 +38,7 @@ int RunChecks(TBeckyAPI& host, TCheckSign& checker, void* window) {
   bcc.Fetch(host, window, "Bcc");
 
   const char* decoded = host.BKA_ISO_2022_JP(host.BKA_CompGetSource(window), 0);
-  checker.SetSource(decoded ? WidenSource(decoded) : std::u16string());
+  checker.SetSource(decoded ? std::string_view(decoded) : std::string_view());
   const RunScope run{checker};
 
   if (checker.CheckFeeling() == -1) return -1;

@@ -141,7 +141,9 @@ class OutgoingAllocationTest : public ::testing::Test {
       EXPECT_TRUE(asked && prefix && run.result == -1)
           << "allocation " << n << " of " << total << ":\n" << Describe(run) << "\nexpected\n" << Describe(expected);
       // The user reads why in words, not the name of a C++ exception.
-      if (asked) EXPECT_EQ(run.prompts.back().find("bad_alloc"), std::string::npos) << run.prompts.back();
+      if (asked) {
+        EXPECT_EQ(run.prompts.back().find("bad_alloc"), std::string::npos) << run.prompts.back();
+      }
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(failedRuns, total / 2);

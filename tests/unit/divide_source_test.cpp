@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "checks/uPostwarden.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -178,4 +180,74 @@ TEST(DivideSource, LineStartsFollowEveryKindOfLineEnd) {
   }
 }
 
+// The host hands the source over in ANSI; only what comes before the
+// attachment part is widened. Every part must come out as it does from the
+// whole source widened.
+void ExpectSameDivision(const std::string& ansi) {
+  const pw::TDivideSource widened(pw::AnsiToUtf16(ansi));
+  const pw::TDivideSource divided(ansi);
+  EXPECT_EQ(divided.HeaderPart(), widened.HeaderPart());
+  EXPECT_EQ(divided.Body(), widened.Body());
+  EXPECT_EQ(divided.LineStarts(), widened.LineStarts());
+  EXPECT_EQ(divided.Boundary(), widened.Boundary());
+  EXPECT_EQ(divided.BodyStart(), widened.BodyStart());
+  EXPECT_EQ(divided.HasNoFile(), widened.HasNoFile());
+  EXPECT_EQ(divided.AttachmentPart(), widened.AttachmentPart());
+}
+
+TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameDivision(pw::Utf16ToAnsi(c.source));
+  }
+  // Bytes that read differently as characters: a lead byte whose trail byte
+  // is a letter or hyphen of the boundary or of a mark, malformed pairs, a
+  // boundary in Japanese, and attachment parts that round-trip to other bytes.
+  const std::string kMime = "Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nSubject: s\r\n\r\n";
+  const char* const kTricky[] = {
+      "--XYZ\r\nContent-Type: text/plain\r\n\r\nbody\r\n--XYZ\r\nattached\r\n--XYZ--\r\n",
+      "text\x81XYZ more\r\n--XYZ\r\nattached\r\n",
+      "text-\x81XYZ\r\n--\x83-XYZ\r\n--XYZ\r\nattached\r\n",
+      "\x81" "Content-Type: text/plain\r\n\r\nbody\r\n--XYZ\r\nContent-Type: text/plain\r\n\r\nx\r\n",
+      "body\r\n--XYZ\r\nContent-Type: text/plain\r\n\r\nin the attachment\r\n",
+      "body\r\n--XYZ\r\n\x85\x40\xFF\x80\xA0\xED\x40\xFA\x5C\x81",
+      "body\r\n--XYZ",
+      "body\r\n--XYZ\r\nNO FILE",
+      "--XYZ\x81",
+  };
+  for (const char* rest : kTricky) {
+    SCOPED_TRACE(rest);
+    ExpectSameDivision(kMime + rest);
+  }
+  ExpectSameDivision("Content-Type: multipart/mixed; boundary=\"\x93\xFA\x96\x7B\"\r\n\r\nbody\r\n--\x93\xFA\x96\x7B\r\nx\r\n");
+  ExpectSameDivision("Content-Type: multipart/mixed; boundary=\"XY\x93\xFA\"\r\n\r\nbody\r\n--XY\x93\r\nx\r\n");
+}
+
+// Sources put together at random from the pieces the division looks for,
+// and a few large enough to be widened in several pieces.
+TEST(DivideSource, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
+  const std::vector<std::string> pieces = {
+      "Content-Type: text/plain", "\r\n", "\r\n\r\n", "Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n",
+      "boundary=\"", "multipart/mixed;", "--XYZ\r\n", "XYZ", "-", "\"", "\r", "\x81", "\x81X", "\x83-", "\x82\xA0",
+      "\x82", "\xFF", "\x80", "\x85\x40", "NO FILE", "Subject: s", "text ", "\x93\xFA\x96\x7B", "\x8E\x91"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 4000; ++round) {
+    std::string source;
+    const int count = 2 + static_cast<int>(random() % 14);
+    for (int i = 0; i < count; ++i) source += pieces[random() % pieces.size()];
+    SCOPED_TRACE(source);
+    ExpectSameDivision(source);
+  }
+  const std::string head = "Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n\r\n--XYZ\r\nContent-Type: text/plain\r\n\r\n";
+  for (const std::string& filler : {std::string("\x82\xA0"), std::string("ab\x82"), std::string("A\r\n")}) {
+    std::string large = head;
+    while (large.size() < 300000) large += filler;
+    large += "\r\n--XYZ\r\n";
+    while (large.size() < 600000) large += filler;
+    large += "\r\n--XYZ--\r\n";
+    ExpectSameDivision(large);
+  }
+}
+
 }  // namespace
+

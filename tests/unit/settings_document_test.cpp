@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 
+#include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
+#include "platform/xml.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -110,5 +115,172 @@ TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
   EXPECT_NE(prompt.seen[2].text.find("\"添付\""), std::string::npos);
 }
 
+// What the checks read of the elements of one list, read the way they read
+// it, as UTF-8 for readable failures.
+std::string Digest(const std::vector<xml::NodePtr>& elements) {
+  std::string out;
+  auto text = [](const xml::Node& node) { return Utf16ToUtf8(checks::LeadingText(node)); };
+  for (const xml::NodePtr& element : elements) {
+    out += "[" + text(*element);
+    if (xml::NodePtr first = element->FirstChild()) out += "|kind " + std::to_string(static_cast<int>(first->Kind()));
+    std::string message;
+    if (checks::FirstChildElementText(*element, u"message_of_custmized", message)) out += "|message " + AnsiToUtf8(message);
+    if (auto name = element->Attribute(u"name")) out += "|name " + Utf16ToUtf8(*name);
+    for (const xml::NodePtr& domain : element->ChildElements(u"domain")) out += "|domain " + text(*domain);
+    out += "]";
+  }
+  return out;
+}
+
+// The root's child elements with their attributes, as a scope setting there
+// is read.
+std::string RootDigest(const xml::Node& root) {
+  std::string out = Utf16ToUtf8(root.Name());
+  for (const xml::NodePtr& child : root.ChildElements(u"*")) {
+    out += "<" + Utf16ToUtf8(child->Name());
+    for (const char16_t* name : {u"body", u"quote", u"x:y", u"name", u"other"}) {
+      if (auto value = child->Attribute(name)) out += " " + Utf16ToUtf8(name) + "=" + Utf16ToUtf8(*value);
+    }
+    out += ">";
+  }
+  return out;
+}
+
+const std::u16string kListNames[] = {u"keyword_of_custmized", u"keyword_of_attachfile", u"sign"};
+
+std::string ReadThroughTheDocument(const std::string& path) {
+  auto document = xml::Document::Create();
+  if (!document->Load(path)) return "not loaded";
+  std::string out;
+  for (const std::u16string& name : kListNames) out += Digest(document->ElementsByTagName(name)) + "\n";
+  return out + RootDigest(*document->DocumentElement());
+}
+
+std::string ReadThroughTheSelection(const std::string& path) {
+  std::optional<xml::Selection> selection = checks::SelectSettings(path);
+  if (!selection) return "not loaded";
+  std::string out;
+  for (std::size_t list : {checks::kFeelingList, checks::kAttachmentList, checks::kSignatureList}) {
+    out += Digest(selection->elements[list]) + "\n";
+  }
+  return out + RootDigest(*selection->root);
+}
+
+void ExpectSameReading(const testing::TempDataFolder& folder, const std::string& bytes) {
+  folder.WriteBytes(bytes);
+  const std::string path = folder.Path() + "Postwarden.xml";
+  EXPECT_EQ(ReadThroughTheSelection(path), ReadThroughTheDocument(path)) << bytes;
+}
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+
+// The checks read only part of the file in one pass; what they read must be
+// what the loaded document gives, for every file the tests and the demo use
+// and for the forms a file may take.
+TEST(SettingsDocumentTest, TheChecksReadWhatTheDocumentHolds) {
+  testing::TempDataFolder folder;
+  const std::string groups[] = {
+      kEverything,
+      "<config_group_of_sign><sign name=\"営業部\">--&#13;\n株式会社&#13;\n<domain>a.example</domain>"
+      "<domain>b.example</domain></sign><sign name=\"個人\"/><sign>Taro</sign></config_group_of_sign>",
+      "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
+      "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile></config_group_of_attachfile>",
+      // A sub-element, comment or instruction in first place, texts split by
+      // them, CDATA beside text, and entities.
+      "<config_group_of_custmized><keyword_of_custmized><message_of_custmized>m</message_of_custmized>k"
+      "</keyword_of_custmized><keyword_of_custmized><!--note-->k<message_of_custmized>x</message_of_custmized>"
+      "<message_of_custmized>y</message_of_custmized></keyword_of_custmized>"
+      "<keyword_of_custmized><?pi data?>k</keyword_of_custmized><keyword_of_custmized><?pi?></keyword_of_custmized>"
+      "<keyword_of_custmized>a<!--c-->b</keyword_of_custmized><keyword_of_custmized>a&amp;b&lt;&gt;&quot;&apos;"
+      "&#65;c<![CDATA[d]]>e</keyword_of_custmized><keyword_of_custmized><![CDATA[x]]><![CDATA[y]]>z"
+      "</keyword_of_custmized><keyword_of_custmized>  \r\n </keyword_of_custmized>"
+      "<keyword_of_custmized><message_of_custmized><!--c--></message_of_custmized></keyword_of_custmized>"
+      "</config_group_of_custmized>",
+      // Attribute values as the parser normalises them.
+      "<config_of_keyword_scope body=\"yes\" quote=\"a&amp;b &lt; &#38;&#x26;c\t d\r\ne\" x:y=\"1\" xmlns:x=\"urn:x\"/>"
+      "<config_group_of_sign><sign name=\"a&amp;b\tc\r\nd&#9;e&#10;f&#38;g\">T<domain>d</domain></sign>"
+      "<sign name=\"\" other=\"o\">U</sign></config_group_of_sign><config_of_keyword_scope body=\"no\"/>",
+      // Names with prefixes and a default namespace, and elements inside
+      // elements of the same name.
+      "<p:sign xmlns:p=\"urn:p\">P</p:sign><sign xmlns=\"urn:d\">D<domain>d</domain><p:domain xmlns:p=\"urn:p\">e"
+      "</p:domain></sign><keyword_of_attachfile>outer<keyword_of_attachfile>inner</keyword_of_attachfile>"
+      "</keyword_of_attachfile><sign><sign>in<domain>i</domain></sign><domain>o</domain></sign>",
+      std::string("<keyword_of_custmized>") + std::string(5000, 'a') + "&amp;" + std::string(5000, 'b') +
+          "<![CDATA[" + std::string(3000, 'c') + "]]></keyword_of_custmized>",
+  };
+  for (const std::string& g : groups) {
+    ExpectSameReading(folder, Utf8ToAnsi(std::string(kDeclaration) + "<config_root>" + g + "</config_root>"));
+  }
+  // Files that do not load, other encodings, bytes Shift_JIS lacks, and a
+  // root with text of its own.
+  const std::string files[] = {
+      "",
+      "<config_root><sign>x</sign>",
+      "<config_root><sign>&undefined;</sign></config_root>",
+      "<!DOCTYPE config_root [<!ENTITY e \"x\">]><config_root><sign>&e;</sign></config_root>",
+      "<config_root><sign a=\"1\" a=\"2\">x</sign></config_root>",
+      "<config_root><p:sign>x</p:sign></config_root>",
+      std::string(kDeclaration) + "<config_root><sign>\x82\xA0\x85\x40\x81</sign></config_root>",
+      std::string(kDeclaration) + "<config_root><sign>a\0b</sign></config_root>",
+      "\xEF\xBB\xBF<config_root><keyword_of_custmized>\xE7\xB5\x90</keyword_of_custmized></config_root>",
+      std::string("\xFF\xFE<\0r\0>\0x\0<\0s\0i\0g\0n\0>\0y\0<\0/\0s\0i\0g\0n\0>\0<\0/\0r\0>\0", 44),
+      "<config_root>text<!--c--><sign>x</sign></config_root>",
+      "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><config_root/>",
+      std::string(300, '<') ,
+  };
+  for (const std::string& f : files) ExpectSameReading(folder, f);
+  std::string deep = "<config_root>";
+  for (int i = 0; i < 300; ++i) deep += "<sign>";
+  ExpectSameReading(folder, deep + std::string("x") + std::string(300 * 7, ' ') + "</config_root>");
+
+  std::ifstream demo(POSTWARDEN_DEMO_MESSAGES "/../data/Postwarden.xml", std::ios::binary);
+  ASSERT_TRUE(demo);
+  ExpectSameReading(folder, std::string(std::istreambuf_iterator<char>(demo), {}));
+}
+
+// Files put together at random from the pieces a settings file is made of,
+// well-formed or cut short.
+TEST(SettingsDocumentTest, GeneratedFilesReadAsTheDocumentHoldsThem) {
+  testing::TempDataFolder folder;
+  const char* const names[] = {"keyword_of_custmized", "keyword_of_attachfile", "sign", "message_of_custmized",
+                               "domain", "config_of_keyword_scope", "group"};
+  const char* const texts[] = {"", "結婚", "a&amp;b", "&#x41;", "<![CDATA[c]]>", "<!--n-->", "<?p d?>", " \r\n",
+                               "&lt;x&gt;", "\xE9\x9B\x86"};
+  const char* const attributes[] = {"", " name=\"n\"", " name=\"a&amp;b\"", " body=\"1\" quote=\"0\"",
+                                    " name=\"t\tn\""};
+  std::mt19937 random(7);
+  auto pick = [&](const auto& items) { return items[random() % std::size(items)]; };
+  for (int round = 0; round < 400; ++round) {
+    std::string xml = "<config_root>";
+    std::vector<std::string> open;
+    for (int step = 0; step < 30; ++step) {
+      switch (random() % 4) {
+        case 0:
+        case 1:
+          xml += pick(texts);
+          break;
+        case 2:
+          open.push_back(pick(names));
+          xml += "<" + open.back() + pick(attributes) + ">";
+          break;
+        default:
+          if (!open.empty()) {
+            xml += "</" + open.back() + ">";
+            open.pop_back();
+          }
+      }
+    }
+    while (!open.empty()) {
+      xml += "</" + open.back() + ">";
+      open.pop_back();
+    }
+    xml += "</config_root>";
+    std::string bytes = std::string(kDeclaration) + Utf8ToAnsi(xml);
+    if (round % 5 == 4) bytes.resize(random() % bytes.size());
+    ExpectSameReading(folder, bytes);
+  }
+}
+
 }  // namespace
 }  // namespace pw
+

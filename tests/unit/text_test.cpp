@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,26 @@ TEST(TextTest, ALongTextOfAsciiRunsBetweenBackslashTrailsDecodesAsItsPiecesDo) {
     }
   }
   EXPECT_TRUE(AnsiToUtf16(text) == expected);
+}
+
+// Random bytes, lone lead bytes at the end included: a long text decodes as
+// its short pieces do, cut after bytes that never belong to a character of two.
+TEST(TextTest, LongRandomBytesDecodeAsTheirPiecesDo) {
+  std::mt19937 random(3);
+  for (const char* end : {"", "\x81", "\xFC\x0A", "\xFF"}) {
+    std::string text;
+    while (text.size() < (1u << 17) + 5) text += static_cast<char>(random() % 0x100);
+    text += end;
+    std::u16string expected;
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) < 0x40 || i + 1 == text.size()) {
+        expected += AnsiToUtf16(std::string_view(text).substr(from, i + 1 - from));
+        from = i + 1;
+      }
+    }
+    EXPECT_TRUE(AnsiToUtf16(text) == expected);
+  }
 }
 
 }  // namespace
