@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "checks/uPostwarden.h"
@@ -145,6 +146,42 @@ TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
   EXPECT_EQ(message.Body(), u"\u6DFB\u4ED8\u3057\u307E\u3059");
   EXPECT_EQ(message.AttachmentPart(),
             "B\r\nContent-Type: text/plain; name=\"\x8E\x91\x97\xBF.txt\"\r\n\r\nx\r\n--B--\r\n");
+}
+
+// Hostile sizes: the division stays correct and does not fail.
+TEST(DivideSource, HostileSizesDivideAsSmallOnesDo) {
+  const std::u16string longBoundary(20000, u'b');
+  std::u16string bigBody;
+  while (bigBody.size() < (3u << 20)) bigBody += u"0123456789abcdef\u6DFB\u4ED8\r\n";
+  std::u16string manyLines;
+  for (int i = 0; i < 100000; ++i) manyLines += u"--XYZ\r\n";
+
+  const struct {
+    const char* name;
+    std::u16string source;
+    std::size_t bodySize;
+    std::u16string boundary;
+    std::size_t attachmentSize;
+  } cases[] = {
+      {"100,000 boundary lines",
+       u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nSubject: s\r\n\r\nHi\r\n" + manyLines, 2, u"XYZ",
+       manyLines.size() - 2},
+      {"a 20,000-character boundary after a multi-megabyte body",
+       u"Content-Type: multipart/mixed; boundary=\"" + longBoundary + u"\"\r\nSubject: s\r\n\r\n" + bigBody + u"--" +
+           longBoundary + u"\r\nNO FILE",
+       bigBody.size() / 20 * 18, longBoundary, longBoundary.size() + 9},
+      {"a 20,000-character boundary that never occurs in a multi-megabyte body",
+       u"Content-Type: multipart/mixed; boundary=\"" + longBoundary + u"\"\r\nSubject: s\r\n\r\n" + bigBody,
+       bigBody.size() / 20 * 18, longBoundary, 1 + bigBody.size() / 20 * 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pw::TDivideSource message(c.source);
+    EXPECT_EQ(message.Body().size(), c.bodySize);
+    EXPECT_TRUE(message.Boundary() == c.boundary);
+    EXPECT_EQ(message.AttachmentPart().size(), c.attachmentSize);
+    EXPECT_FALSE(message.HasNoFile());
+  }
 }
 
 }  // namespace
