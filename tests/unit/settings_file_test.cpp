@@ -245,6 +245,23 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
       << ReadBytes(SettingsPath());
 }
 
+// Every name the file could be read with is written back: a name with a
+// half-width katakana, which only the newer XML name tables hold, once made
+// every save of such a file fail.
+TEST_F(SettingsFileTest, KeptSignsWithNamesOfEveryKindAreSavedBack) {
+  const std::string file = Utf8ToAnsi(
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root><config_group_of_sign>"
+      "<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>"
+      "</config_group_of_sign><config_group_of_attachfile/><config_group_of_custmized/></config_root>");
+  WriteBytes(SettingsPath(), file);
+  checker->LoadSettings(lists);
+  ASSERT_EQ(lists.file.untakenSigns.size(), 1u);
+  checker->SaveSettings(lists);
+  EXPECT_NE(ReadBytes(SettingsPath()).find(Utf8ToAnsi("<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>")),
+            std::string::npos)
+      << ReadBytes(SettingsPath());
+}
+
 TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
   const std::filesystem::path target = temp.Path() / "Postwarden.xml";
   for (const bool folderAtLoad : {true, false}) {
