@@ -58,10 +58,12 @@ for t in "${chosen[@]}"; do
   [ -n "$execs" ] || execs=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last")
   cov=$(sed -E -n 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
   ft=$(sed -E -n 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
-  # The corpus is minimised over what it held and what the run found; the
-  # hand-made seeds and the regression inputs stay whatever they cover.
+  # The corpus is minimised over what it held and what the run found, by the
+  # edges reached (not how often), which keeps it to a few hundred inputs; the
+  # hand-made seeds and the regression inputs stay whatever they cover, and
+  # everything found stays in build/fuzz-work for the next run.
   rm -rf "$work/merged" && mkdir -p "$work/merged"
-  if build/fuzz/bin/fuzz_$t -merge=1 -timeout=30 -rss_limit_mb=2560 "$work/merged" "$corpus" "$work/new" \
+  if build/fuzz/bin/fuzz_$t -merge=1 -use_counters=0 -timeout=30 -rss_limit_mb=2560 "$work/merged" "$corpus" "$work/new" \
        >"$work/merge.log" 2>&1; then
     find "$corpus" -type f ! -name 'seed-*' ! -name 'crash-*' -delete
     # libFuzzer names an input by its SHA-1: one the seeds already hold is not copied again.
