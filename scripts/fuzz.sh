@@ -47,6 +47,7 @@ for t in "${chosen[@]}"; do
   before=$(find "$corpus" -type f | wc -l)
   echo "=== $t: ${seconds}s on $before inputs"
   started=$(date +%s)
+  touch "$work/started"
   set +e
   build/fuzz/bin/fuzz_$t -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$work/findings/" "$work/new" "$corpus" >"$log" 2>&1
@@ -76,12 +77,13 @@ for t in "${chosen[@]}"; do
     echo "fuzz: merging failed, the corpus is left as it was (see $work/merge.log)" >&2
   fi
   after=$(find "$corpus" -type f | wc -l)
-  findings=$(find "$work/findings" -type f | wc -l)
+  # Findings of earlier runs stay in the folder; only this run's count.
+  findings=$(find "$work/findings" -type f -newer "$work/started" | wc -l)
   echo "$t: ran ${ran}s, executions ${execs:-?}, cov ${cov:-?} ft ${ft:-?}, corpus $before -> $after, findings $findings (exit $rc)"
   if [ "$rc" -ne 0 ] || [ "$findings" -ne 0 ]; then
     status=1
     grep -E -m 5 'ERROR|check failed|runtime error|SUMMARY' "$log" || true
-    ls "$work/findings"
+    find "$work/findings" -type f -newer "$work/started"
   fi
 done
 exit $status
