@@ -66,13 +66,6 @@ class ScratchFolder {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     PW_FUZZ_CHECK(out.good());
   }
-  // Empties the folder.
-  void Clear() const {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
-      std::filesystem::remove_all(entry.path(), ignored);
-    }
-  }
 
   ~ScratchFolder() {
     std::error_code ignored;
