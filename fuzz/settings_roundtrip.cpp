@@ -17,7 +17,7 @@
 
 namespace {
 
-// A tree as text: each node's depth, image and text, in order.
+// A tree as text: each node as root or child, with its image and text, in order.
 std::string Describe(const pw::SettingsTree& tree) {
   std::string out;
   for (const pw::TreeNode* node : tree.AllNodes()) {
