@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only what is missing.
+# With "fuzz", also clang and its fuzzer runtime for the fuzz preset.
 set -euo pipefail
 
 need=()
@@ -10,6 +11,11 @@ for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest
            wine wine64 xvfb xauth fonts-ipafont-gothic util-linux python3; do
   have "$pkg" || need+=("$pkg")
 done
+if [ "${1:-}" = fuzz ]; then
+  for pkg in clang libclang-rt-14-dev; do
+    have "$pkg" || need+=("$pkg")
+  done
+fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
   SUDO=""

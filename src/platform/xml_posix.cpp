@@ -61,6 +61,36 @@ xmlNodePtr Whole(xmlNodePtr n, bool hasText) {
   throw std::bad_alloc();
 }
 
+// A name as the parser reads it (the names of XML 1.0, fifth edition), so
+// that every name of a loaded file can be written back. xmlValidateName holds
+// to the older, narrower tables and refuses some of them, such as one with a
+// half-width katakana.
+bool IsXmlName(std::u16string_view name) {
+  auto isStart = [](char32_t c) {
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+  };
+  auto isChar = [&](char32_t c) {
+    return isStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+  };
+  if (name.empty()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const bool first = i == 0;
+    char32_t c = name[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return false;
+    }
+    if (!(first ? isStart(c) : isChar(c))) return false;
+  }
+  return true;
+}
+
 [[noreturn]] void Fail(std::string_view what) {
   throw Error(Utf8ToAnsi("XML の操作に失敗しました (" + std::string(what) + ")"));
 }
@@ -492,7 +522,7 @@ class LibxmlDocument : public Document {
  private:
   static std::string CheckedName(std::u16string_view name) {
     std::string utf8 = Utf16ToUtf8(name);
-    if (xmlValidateName(AsXml(utf8), 0) != 0) Fail("not a valid XML name: " + utf8);
+    if (!IsXmlName(name)) Fail("not a valid XML name: " + utf8);
     return utf8;
   }
 

@@ -66,7 +66,14 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
         }
       }
     }
-    if (!taken) lists.file.untakenSigns.push_back(KeepElement(*sign));
+    if (!taken) {
+      bool dropped = false;
+      lists.file.untakenSigns.push_back(KeepElement(*sign, &dropped));
+      if (dropped && !lists.file.keepOldFile) {
+        lists.file.keepOldFile = true;
+        lists.file.keepReason = OldFileReason::UnsavedContent;
+      }
+    }
   }
 }
 
@@ -286,8 +293,15 @@ std::string KeepBeside(const std::string& settingsPath, const std::string& bytes
 
 }  // namespace
 
-KeptXml KeepElement(const xml::Node& element) {
+KeptXml KeepElement(const xml::Node& element, bool* dropped) {
   KeptXml kept;
+  // A name has no escape: one that Shift_JIS cannot hold would be saved with
+  // a '?' in it, and the whole file would no longer load.
+  auto savable = [&](const std::u16string& name) {
+    if (AnsiToUtf16(Utf16ToAnsi(name)) == name) return true;
+    if (dropped) *dropped = true;
+    return false;
+  };
   struct Open {
     std::vector<xml::NodePtr> children;
     std::size_t next = 0;
@@ -298,10 +312,10 @@ KeptXml KeepElement(const xml::Node& element) {
       kept.push_back({KeptXmlItem::Kind::Text, node.Text(), {}});
       return;
     }
-    if (node.Kind() != xml::NodeKind::Element) return;
+    if (node.Kind() != xml::NodeKind::Element || !savable(node.Name())) return;
     KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}};
     for (const xml::NodePtr& attribute : node.Attributes()) {
-      item.attributes.emplace_back(attribute->Name(), attribute->Text());
+      if (savable(attribute->Name())) item.attributes.emplace_back(attribute->Name(), attribute->Text());
     }
     kept.push_back(std::move(item));
     open.push_back({node.Children()});

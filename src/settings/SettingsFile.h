@@ -61,8 +61,10 @@ SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, SettingsLis
 
 // An element with everything below it kept to be written back unchanged, and
 // the writing back under `parent`: elements, attributes and texts, at any
-// depth. Exposed for tests.
-KeptXml KeepElement(const xml::Node& element);
+// depth. An element or attribute whose name Shift_JIS cannot hold is left
+// out (an element with everything below it), and `dropped` tells so.
+// Exposed for tests.
+KeptXml KeepElement(const xml::Node& element, bool* dropped = nullptr);
 void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept);
 
 }  // namespace pw

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "checks/uPostwarden.h"
 #include "ui/prompt_driver.h"
 #include "unit/checks_fixture.h"
@@ -45,6 +48,34 @@ TEST_F(CheckFeelingTest, OnePromptPerKeywordInFileOrderUntilAnswerIsNotYes) {
 
   EXPECT_EQ(Check(source, {false}), -1) << "No on the first prompt ends the check";
   EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+// A long keyword against a multi-megabyte body of near misses: found only
+// where it is whole, also at the very end.
+TEST_F(CheckFeelingTest, ALongKeywordAgainstAMultiMegabyteBody) {
+  std::string keyword;
+  for (int i = 0; i < 1999; ++i) keyword += "あ";
+  keyword += "い";
+  folder.WriteSettings("<config_group_of_custmized><keyword_of_custmized>" + keyword +
+                       "<message_of_custmized>M</message_of_custmized></keyword_of_custmized>"
+                       "</config_group_of_custmized>");
+  std::string nearMisses;
+  while (nearMisses.size() < (6u << 20)) nearMisses += keyword.substr(0, 3 * 1999) + "う\r\n";
+  const struct {
+    const char* label;
+    std::string body;
+    std::size_t prompts;
+  } cases[] = {
+      {"near misses only", nearMisses, 0},
+      {"at the very end", nearMisses + keyword, 1},
+      {"cut by a line break", nearMisses + keyword.substr(0, 3 * 1000) + "\r\n" + keyword.substr(3 * 1000), 1},
+      {"one character short", nearMisses + keyword.substr(3), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Check(PlainMessage(c.body), {true}), 0);
+    EXPECT_EQ(prompt.seen.size(), c.prompts);
+  }
 }
 
 TEST_F(CheckFeelingTest, OnlyTheFirstMessageIsShownOnceWhateverTheOccurrences) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,6 +247,42 @@ TEST(DivideSource, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
     while (large.size() < 600000) large += filler;
     large += "\r\n--XYZ--\r\n";
     ExpectSameDivision(large);
+  }
+}
+
+// Hostile sizes: the division stays correct and does not fail.
+TEST(DivideSource, HostileSizesDivideAsSmallOnesDo) {
+  const std::u16string longBoundary(20000, u'b');
+  std::u16string bigBody;
+  while (bigBody.size() < (3u << 20)) bigBody += u"0123456789abcdef\u6DFB\u4ED8\r\n";
+  std::u16string manyLines;
+  for (int i = 0; i < 100000; ++i) manyLines += u"--XYZ\r\n";
+
+  const struct {
+    const char* name;
+    std::u16string source;
+    std::size_t bodySize;
+    std::u16string boundary;
+    std::size_t attachmentSize;
+  } cases[] = {
+      {"100,000 boundary lines",
+       u"Content-Type: multipart/mixed; boundary=\"XYZ\"\r\nSubject: s\r\n\r\nHi\r\n" + manyLines, 2, u"XYZ",
+       manyLines.size() - 2},
+      {"a 20,000-character boundary after a multi-megabyte body",
+       u"Content-Type: multipart/mixed; boundary=\"" + longBoundary + u"\"\r\nSubject: s\r\n\r\n" + bigBody + u"--" +
+           longBoundary + u"\r\nNO FILE",
+       bigBody.size() / 20 * 18, longBoundary, longBoundary.size() + 9},
+      {"a 20,000-character boundary that never occurs in a multi-megabyte body",
+       u"Content-Type: multipart/mixed; boundary=\"" + longBoundary + u"\"\r\nSubject: s\r\n\r\n" + bigBody,
+       bigBody.size() / 20 * 18, longBoundary, 1 + bigBody.size() / 20 * 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pw::TDivideSource message(c.source);
+    EXPECT_EQ(message.Body().size(), c.bodySize);
+    EXPECT_TRUE(message.Boundary() == c.boundary);
+    EXPECT_EQ(message.AttachmentPart().size(), c.attachmentSize);
+    EXPECT_FALSE(message.HasNoFile());
   }
 }
 

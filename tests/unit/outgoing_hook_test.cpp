@@ -240,6 +240,29 @@ TEST_F(OutgoingHookTest, AHeaderBufferIsNeverReadPastItsEnd) {
   EXPECT_EQ(Domains()[0], std::string(65533, 'x'));
 }
 
+// The host cuts a value to its buffer: 65,534 bytes arrive whole, a longer
+// value loses its end, also inside a double-byte character.
+TEST_F(OutgoingHookTest, HeaderValuesAtTheBufferEdge) {
+  const struct {
+    const char* label;
+    std::string value;
+    std::string domain;
+  } cases[] = {
+      {"65,534 bytes", "x@" + std::string(65532, 'd'), std::string(65532, 'd')},
+      {"65,535 bytes", "x@" + std::string(65533, 'd'), std::string(65532, 'd')},
+      {"a double-byte character cut in two", "x@" + std::string(65531, 'd') + "\x83\x41", std::string(65531, 'd') + "\x83"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Compose("Taro");
+    compose.headers["To"] = c.value;
+    compose.headers["Cc"] = c.value;
+    compose.headers["Bcc"] = "b@" + c.value;
+    EXPECT_EQ(Send({true}), 0);
+    EXPECT_EQ(Domains(), (std::vector<std::string>{c.domain, "x@" + c.domain.substr(0, c.domain.size() - 2)}));
+  }
+}
+
 TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucceeds) {
   Compose("結婚してください");
   Checker.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -476,6 +477,63 @@ TEST_F(SettingsDialogTest, TheScopeCheckBoxesAreSavedOnOkAndDroppedOnCancel) {
   EXPECT_TRUE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes));
   EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Signature));
   EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsCustomized, ScopeSwitch::Signature));
+}
+
+// A file the engines refuse shows empty lists; Cancel leaves it as it was,
+// and OK keeps it beside the new file first. What an entity names never
+// enters the lists or the new file.
+TEST_F(SettingsDialogTest, AFileThatIsRefusedIsOnlyReplacedOnOkAndThenKept) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  const std::string named = temp.Ansi() + "named.txt";
+  WriteBytes(named, "<config_group_of_attachfile><keyword_of_attachfile>SECRET</keyword_of_attachfile>"
+                    "</config_group_of_attachfile>");
+  std::string namedUrl = "file:///" + Utf16ToUtf8(AnsiToUtf16(named));
+  std::replace(namedUrl.begin(), namedUrl.end(), '\\', '/');
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const std::string keyword =
+      "<config_group_of_attachfile><keyword_of_attachfile>k</keyword_of_attachfile></config_group_of_attachfile>";
+  std::string laughs = "<!ENTITY a \"" + keyword + "\">";
+  for (char name = 'b'; name <= 'k'; ++name) {
+    laughs += std::string("<!ENTITY ") + name + " \"";
+    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
+    laughs += "\">";
+  }
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<n>";
+  for (int i = 0; i < 300; ++i) nested += "</n>";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"entity expansion", head + "<!DOCTYPE config_root [" + laughs + "]><config_root>&k;</config_root>"},
+      {"external entity",
+       head + "<!DOCTYPE config_root [<!ENTITY e SYSTEM \"" + namedUrl + "\">]><config_root>&e;</config_root>"},
+      {"external DTD", head + "<!DOCTYPE config_root SYSTEM \"" + namedUrl + "\"><config_root>" + keyword +
+                           "</config_root>"},
+      {"300 levels of nesting", head + "<config_root>" + keyword + nested + "</config_root>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(SettingsPath(), c.bytes);
+    user = ScriptedUser{};
+    SettingsDialogModel& dialog = Show();
+    EXPECT_TRUE(user.errors.empty());
+    EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
+    EXPECT_TRUE(dialog.Tree(SettingsPage::tbsCustomized).Empty());
+    EXPECT_EQ(Signature("Work")->ChildCount(), 0u);
+    EXPECT_TRUE(dialog.CloseRequested(false));
+    EXPECT_EQ(ReadBytes(SettingsPath()), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "Postwarden.xml.bak"));
+
+    EXPECT_TRUE(Show().CloseRequested(true));
+    ASSERT_EQ(user.errors.size(), 1u);
+    EXPECT_NE(user.errors[0].find("Postwarden.xml.bak"), std::string::npos) << "the notice names the kept file";
+    EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.bytes);
+    const std::string saved = ReadBytes(SettingsPath());
+    EXPECT_EQ(saved.find("DOCTYPE"), std::string::npos);
+    EXPECT_EQ(saved.find("SECRET"), std::string::npos);
+    std::filesystem::remove(temp.Path() / "Postwarden.xml.bak");
+  }
 }
 
 TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOtherMailboxesSignatures) {

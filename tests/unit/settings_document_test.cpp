@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
@@ -28,10 +30,33 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
   };
   const std::string wellFormed =
       Utf8ToAnsi(std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>") + kEverything + "</config_root>");
+  // What an external entity names would make every check prompt, were it read.
+  testing::TempFolder elsewhere;
+  const std::string named = elsewhere.Ansi() + "named.xml";
+  testing::WriteBytes(named, Utf8ToAnsi(kEverything));
+  std::string namedUrl = "file:///" + Utf16ToUtf8(AnsiToUtf16(named));
+  std::replace(namedUrl.begin(), namedUrl.end(), '\\', '/');
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  std::string laughs = "<!ENTITY a \"" + Utf8ToAnsi(kEverything) + "\">";
+  for (char name = 'b'; name <= 'k'; ++name) {
+    laughs += std::string("<!ENTITY ") + name + " \"";
+    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
+    laughs += "\">";
+  }
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<n>";
+  nested += Utf8ToAnsi(kEverything);
+  for (int i = 0; i < 300; ++i) nested += "</n>";
   const Case cases[] = {
       {"missing", ""},
       {"cut short", wellFormed.substr(0, wellFormed.size() - 5)},
       {"not XML", "keyword=添付"},
+      {"entity expansion", head + "<!DOCTYPE config_root [" + laughs + "]><config_root>&k;</config_root>"},
+      {"external entity", head + "<!DOCTYPE config_root [<!ENTITY e SYSTEM \"" + namedUrl +
+                              "\">]><config_root>&e;</config_root>"},
+      {"external parameter entity", head + "<!DOCTYPE config_root [<!ENTITY % e SYSTEM \"" + namedUrl +
+                                        "\"> %e;]><config_root/>"},
+      {"300 levels of nesting", head + "<config_root>" + nested + "</config_root>"},
   };
   testing::ScriptedPrompt prompt;
   for (const Case& c : cases) {

@@ -253,6 +253,49 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
       << ReadBytes(SettingsPath());
 }
 
+// Every name the file could be read with is written back: a name with a
+// half-width katakana, which only the newer XML name tables hold, once made
+// every save of such a file fail.
+TEST_F(SettingsFileTest, KeptSignsWithNamesOfEveryKindAreSavedBack) {
+  const std::string file = Utf8ToAnsi(
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root><config_group_of_sign>"
+      "<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>"
+      "</config_group_of_sign><config_group_of_attachfile/><config_group_of_custmized/></config_root>");
+  WriteBytes(SettingsPath(), file);
+  checker->LoadSettings(lists);
+  ASSERT_EQ(lists.file.untakenSigns.size(), 1u);
+  checker->SaveSettings(lists);
+  EXPECT_NE(ReadBytes(SettingsPath()).find(Utf8ToAnsi("<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>")),
+            std::string::npos)
+      << ReadBytes(SettingsPath());
+}
+
+// A name Shift_JIS cannot hold would come out with a '?' and make the saved
+// file unreadable: the element or attribute is left out, after the file was
+// kept beside it.
+TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsKept) {
+  AddSignature("$$$00001Taro.txt", "Taro");
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><config_root><config_group_of_sign>"
+      "<sign name=\"Taro\"><domain>t.example</domain></sign>"
+      "<sign name=\"Gone\" \xE1\xBC\x9F" "a=\"1\" b=\"2\"><\xE1\xBC\x9F>x<k/></\xE1\xBC\x9F><domain>g.example</domain></sign>"
+      "</config_group_of_sign></config_root>";
+  WriteBytes(SettingsPath(), file);
+  checker->LoadSettings(lists);
+  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), file);
+  EXPECT_NE(ReadBytes(SettingsPath())
+                .find("<sign name=\"Taro\">Taro&#13;\n<domain>t.example</domain></sign>"
+                      "<sign name=\"Gone\" b=\"2\"><domain>g.example</domain></sign>"),
+            std::string::npos)
+      << ReadBytes(SettingsPath());
+
+  SettingsLists again;
+  EXPECT_TRUE(checker->LoadSettings(again).errors.empty());
+  EXPECT_EQ(Dump(again.trvDomain), (std::vector<std::string>{"Taro [t.example]"}));
+  EXPECT_FALSE(again.file.keepOldFile);
+}
+
 TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
   const std::filesystem::path target = temp.Path() / "Postwarden.xml";
   for (const bool folderAtLoad : {true, false}) {

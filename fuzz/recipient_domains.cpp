@@ -1,0 +1,34 @@
+// The recipient domains collected from the three header values "To", "Cc"
+// and "Bcc". Each value arrives as the host leaves it in the hook's buffer:
+// cut at 65,534 bytes and terminated, so a NUL inside ends it early.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "checks/uPostwarden.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kHeaderBytes = 65534;
+  std::vector<std::string> headers = pw::fuzz::SplitParts(data, size, 3);
+  for (std::string& header : headers) {
+    if (header.size() > kHeaderBytes) header.resize(kHeaderBytes);
+  }
+
+  pw::TCheckSign checker("", "", [](const pw::PromptRequest&) { return false; });
+  checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());
+
+  // Sorted under the case-insensitive order, each text once.
+  const std::vector<std::string>& domains = checker.RecipientDomains().Items();
+  for (std::size_t i = 1; i < domains.size(); ++i) {
+    PW_FUZZ_CHECK(pw::CompareTextIgnoreCase(domains[i - 1], domains[i]) < 0);
+  }
+  // Collecting again starts afresh and finds the same.
+  const std::vector<std::string> first = domains;
+  checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());
+  PW_FUZZ_CHECK(checker.RecipientDomains().Items() == first);
+  return 0;
+}
