@@ -8,19 +8,6 @@ namespace {
 
 constexpr std::size_t npos = std::u16string_view::npos;
 
-std::vector<KeywordFinding> FindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions) {
-  std::vector<KeywordFinding> found;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (positions[i] == npos) continue;
-    KeywordFinding& finding = found.emplace_back();
-    finding.element = i;
-    finding.keyword = list.keywords[i];
-    finding.position = positions[i];
-    finding.length = SearchForm(finding.keyword).size();
-  }
-  return found;
-}
-
 }  // namespace
 
 TailMatch FindInTail(std::u16string_view body, std::size_t ansiLength, std::u16string_view searchForm) {
@@ -51,14 +38,14 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
   const std::vector<TextSegment> signatures =
       switches.signature ? UsedSignaturePlaces(settings.Signatures(), body) : std::vector<TextSegment>{};
   const BodyScope scope = ScopeOfBody(body, message.LineStarts(), switches, signatures);
-  found = FindingsAt(list, list.search->FirstPositions(body, scope.kept));
+  found = KeywordFindingsAt(list, list.search->FirstPositions(body, scope.kept));
   if (detail != KeywordDetail::WithLeftOut || scope.leftOut.empty()) return;
 
   // Every occurrence outside the left-out parts lies inside one kept part, so
   // a keyword that the kept parts lack touches a left-out part wherever it is.
   std::vector<bool> kept(list.keywords.size(), false);
   for (const KeywordFinding& finding : found) kept[finding.element] = true;
-  for (KeywordFinding& finding : FindingsAt(list, list.search->FirstPositions(body))) {
+  for (KeywordFinding& finding : KeywordFindingsAt(list, list.search->FirstPositions(body))) {
     if (kept[finding.element]) continue;
     const LeftOut* part = LeftOutAt(scope, finding.position, finding.length);
     if (part == nullptr) continue;

@@ -157,8 +157,11 @@ void SettingsCache::Clear() {
 }
 
 std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body) {
+  return KeywordFindingsAt(list, list.search->FirstPositions(body));
+}
+
+std::vector<KeywordFinding> KeywordFindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions) {
   std::vector<KeywordFinding> found;
-  const std::vector<std::size_t> positions = list.search->FirstPositions(body);
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (positions[i] == std::u16string_view::npos) continue;
     KeywordFinding& finding = found.emplace_back();

@@ -52,6 +52,9 @@ struct KeywordList {
 // The keywords of the list that occur in the body, in the file's order, each
 // at its first place: one pass over the body finds them all.
 std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body);
+// The same from the first positions of a search, one per keyword of the
+// list (npos where it does not occur).
+std::vector<KeywordFinding> KeywordFindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions);
 
 struct SignatureList {
   std::vector<xml::NodePtr> elements;

@@ -487,33 +487,11 @@ TEST_F(SettingsDialogTest, AFileThatIsRefusedIsOnlyReplacedOnOkAndThenKept) {
   const std::string named = temp.Ansi() + "named.txt";
   WriteBytes(named, "<config_group_of_attachfile><keyword_of_attachfile>SECRET</keyword_of_attachfile>"
                     "</config_group_of_attachfile>");
-  std::string namedUrl = "file:///" + Utf16ToUtf8(AnsiToUtf16(named));
-  std::replace(namedUrl.begin(), namedUrl.end(), '\\', '/');
-  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
   const std::string keyword =
       "<config_group_of_attachfile><keyword_of_attachfile>k</keyword_of_attachfile></config_group_of_attachfile>";
-  std::string laughs = "<!ENTITY a \"" + keyword + "\">";
-  for (char name = 'b'; name <= 'k'; ++name) {
-    laughs += std::string("<!ENTITY ") + name + " \"";
-    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
-    laughs += "\">";
-  }
-  std::string nested;
-  for (int i = 0; i < 300; ++i) nested += "<n>";
-  for (int i = 0; i < 300; ++i) nested += "</n>";
-  const struct {
-    const char* label;
-    std::string bytes;
-  } cases[] = {
-      {"entity expansion", head + "<!DOCTYPE config_root [" + laughs + "]><config_root>&k;</config_root>"},
-      {"external entity",
-       head + "<!DOCTYPE config_root [<!ENTITY e SYSTEM \"" + namedUrl + "\">]><config_root>&e;</config_root>"},
-      {"external DTD", head + "<!DOCTYPE config_root SYSTEM \"" + namedUrl + "\"><config_root>" + keyword +
-                           "</config_root>"},
-      {"300 levels of nesting", head + "<config_root>" + keyword + nested + "</config_root>"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
+  const std::vector<testing::RefusedFile> cases = testing::RefusedSettingsFiles(keyword, named);
+  for (const testing::RefusedFile& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteBytes(SettingsPath(), c.bytes);
     user = ScriptedUser{};
     SettingsDialogModel& dialog = Show();

@@ -34,30 +34,15 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
   testing::TempFolder elsewhere;
   const std::string named = elsewhere.Ansi() + "named.xml";
   testing::WriteBytes(named, Utf8ToAnsi(kEverything));
-  std::string namedUrl = "file:///" + Utf16ToUtf8(AnsiToUtf16(named));
-  std::replace(namedUrl.begin(), namedUrl.end(), '\\', '/');
-  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
-  std::string laughs = "<!ENTITY a \"" + Utf8ToAnsi(kEverything) + "\">";
-  for (char name = 'b'; name <= 'k'; ++name) {
-    laughs += std::string("<!ENTITY ") + name + " \"";
-    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
-    laughs += "\">";
-  }
-  std::string nested;
-  for (int i = 0; i < 300; ++i) nested += "<n>";
-  nested += Utf8ToAnsi(kEverything);
-  for (int i = 0; i < 300; ++i) nested += "</n>";
-  const Case cases[] = {
+  const Case kUnreadable[] = {
       {"missing", ""},
       {"cut short", wellFormed.substr(0, wellFormed.size() - 5)},
       {"not XML", "keyword=添付"},
-      {"entity expansion", head + "<!DOCTYPE config_root [" + laughs + "]><config_root>&k;</config_root>"},
-      {"external entity", head + "<!DOCTYPE config_root [<!ENTITY e SYSTEM \"" + namedUrl +
-                              "\">]><config_root>&e;</config_root>"},
-      {"external parameter entity", head + "<!DOCTYPE config_root [<!ENTITY % e SYSTEM \"" + namedUrl +
-                                        "\"> %e;]><config_root/>"},
-      {"300 levels of nesting", head + "<config_root>" + nested + "</config_root>"},
   };
+  std::vector<Case> cases(std::begin(kUnreadable), std::end(kUnreadable));
+  for (testing::RefusedFile& refused : testing::RefusedSettingsFiles(Utf8ToAnsi(kEverything), named)) {
+    cases.push_back({refused.name, std::move(refused.bytes)});
+  }
   testing::ScriptedPrompt prompt;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

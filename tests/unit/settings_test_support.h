@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -52,6 +54,39 @@ inline void WriteBytes(const std::string& ansiPath, const std::string& bytes) {
 inline std::string ReadBytes(const std::string& ansiPath) {
   std::ifstream in(FsPath(ansiPath), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Settings files the XML engines refuse, each built around ANSI XML content
+// that would be read were the file accepted: entity expansion, an external
+// entity, an external DTD and an external parameter entity naming the file
+// at namedFile, and 300 levels of nesting.
+struct RefusedFile {
+  const char* name;
+  std::string bytes;
+};
+
+inline std::vector<RefusedFile> RefusedSettingsFiles(const std::string& content, const std::string& namedFile) {
+  std::string url = "file:///" + Utf16ToUtf8(AnsiToUtf16(namedFile));
+  std::replace(url.begin(), url.end(), '\\', '/');
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  std::string laughs = "<!ENTITY a \"" + content + "\">";
+  for (char name = 'b'; name <= 'k'; ++name) {
+    laughs += std::string("<!ENTITY ") + name + " \"";
+    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
+    laughs += "\">";
+  }
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<n>";
+  nested += content;
+  for (int i = 0; i < 300; ++i) nested += "</n>";
+  return {
+      {"entity expansion", head + "<!DOCTYPE config_root [" + laughs + "]><config_root>&k;</config_root>"},
+      {"external entity", head + "<!DOCTYPE config_root [<!ENTITY e SYSTEM \"" + url + "\">]><config_root>&e;</config_root>"},
+      {"external DTD", head + "<!DOCTYPE config_root SYSTEM \"" + url + "\"><config_root>" + content + "</config_root>"},
+      {"external parameter entity",
+       head + "<!DOCTYPE config_root [<!ENTITY % e SYSTEM \"" + url + "\"> %e;]><config_root/>"},
+      {"300 levels of nesting", head + "<config_root>" + nested + "</config_root>"},
+  };
 }
 
 }  // namespace pw::testing
