@@ -66,19 +66,8 @@ struct ScriptedUser {
   }
 };
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public pw::testing::MailboxTest {
  protected:
-  void SetUp() override {
-    mailBox = std::string("box") + files::kPathDelimiter;
-    std::filesystem::create_directory(temp.Path() / "box");
-    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
-  }
-
-  std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
-  void AddSignature(const std::string& fileName, const std::string& content) {
-    WriteBytes(temp.Ansi() + mailBox + fileName, content);
-  }
-
   SettingsDialogModel& Show() {
     model = std::make_unique<SettingsDialogModel>(*checker, user.Services());
     model->SettingsFormShow();
@@ -94,9 +83,6 @@ class SettingsDialogTest : public ::testing::Test {
     return nullptr;
   }
 
-  TempFolder temp;
-  std::string mailBox;
-  std::unique_ptr<TCheckSign> checker;
   ScriptedUser user;
   std::unique_ptr<SettingsDialogModel> model;
 };

@@ -64,20 +64,8 @@ std::vector<std::u16string> ChildTexts(const xml::Node& element, std::u16string_
   return texts;
 }
 
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public pw::testing::MailboxTest {
  protected:
-  void SetUp() override {
-    mailBox = std::string("box") + files::kPathDelimiter;
-    std::filesystem::create_directory(temp.Path() / "box");
-    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
-  }
-
-  std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
-
-  void AddSignature(const std::string& fileName, const std::string& content) {
-    WriteBytes(temp.Ansi() + mailBox + fileName, content);
-  }
-
   // The root element of the saved file.
   xml::NodePtr SavedRoot() {
     saved = xml::Document::Create();
@@ -86,9 +74,6 @@ class SettingsFileTest : public ::testing::Test {
     return saved->DocumentElement();
   }
 
-  TempFolder temp;
-  std::string mailBox;
-  std::unique_ptr<TCheckSign> checker;
   SettingsLists lists;
   std::unique_ptr<xml::Document> saved;
 };

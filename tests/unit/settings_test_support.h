@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "checks/uPostwarden.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace pw::testing {
@@ -88,5 +91,25 @@ inline std::vector<RefusedFile> RefusedSettingsFiles(const std::string& content,
       {"300 levels of nesting", head + "<config_root>" + nested + "</config_root>"},
   };
 }
+
+// A data folder with an empty mailbox and a checker over both: where the
+// settings file and the settings dialog are tried.
+class MailboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mailBox = std::string("box") + files::kPathDelimiter;
+    std::filesystem::create_directory(temp.Path() / "box");
+    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+  }
+
+  std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
+  void AddSignature(const std::string& fileName, const std::string& content) const {
+    WriteBytes(temp.Ansi() + mailBox + fileName, content);
+  }
+
+  TempFolder temp;
+  std::string mailBox;
+  std::unique_ptr<TCheckSign> checker;
+};
 
 }  // namespace pw::testing
