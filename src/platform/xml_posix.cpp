@@ -741,11 +741,13 @@ std::optional<Selection> Select(const std::string& path, const std::vector<std::
   if (!text) return std::nullopt;
   const std::string utf8 = Utf16ToUtf8(*text);
   if (utf8.empty() || utf8.size() > INT_MAX) return std::nullopt;
+  // Made before the parser, so that nothing between making the parser and
+  // freeing it can throw.
+  SelectionReader reader(names);
   const ParseErrors errors;
   xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
   if (!ctxt && outOfMemory) throw std::bad_alloc();
   if (!ctxt) Fail("cannot create a parser");
-  SelectionReader reader(names);
   ctxt->_private = static_cast<ParseFlags*>(&reader);
   // The parse is Load's, with no handler that builds a tree.
   xmlSAXHandler handler{};
