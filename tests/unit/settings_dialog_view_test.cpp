@@ -34,6 +34,7 @@ namespace {
 using pw::test::Child;
 using pw::test::Click;
 using pw::test::FormDriver;
+using pw::test::FormStep;
 using pw::test::PressKey;
 using pw::test::TextOf;
 using pw::testing::ReadBytes;
@@ -65,6 +66,20 @@ HWND FindPrompt() {
   HWND found = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), &MatchPrompt, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+// A step that presses a button of the prompt once it shows, having checked
+// its title when one is given.
+FormStep AnswerPrompt(int buttonId, const std::wstring& title = {}) {
+  return [buttonId, title](HWND) {
+    HWND prompt = FindPrompt();
+    if (prompt == nullptr) return false;
+    if (!title.empty()) {
+      EXPECT_EQ(TextOf(prompt), title);
+    }
+    Click(GetDlgItem(prompt, buttonId));
+    return true;
+  };
 }
 
 BOOL CALLBACK MatchMenu(HWND window, LPARAM param) {
@@ -261,13 +276,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
         PressKey('D', true);
         return true;
       },
-      [&](HWND) {
-        HWND prompt = FindPrompt();
-        if (prompt == nullptr) return false;
-        EXPECT_EQ(TextOf(prompt), W("確認"));
-        Click(GetDlgItem(prompt, kPromptNoId));
-        return true;
-      },
+      AnswerPrompt(kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr) return false;
         HWND tree = Find(form, kTrvDomainId);
@@ -276,12 +285,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
         PressKey('D', true);
         return true;
       },
-      [&](HWND) {
-        HWND prompt = FindPrompt();
-        if (prompt == nullptr) return false;
-        Click(GetDlgItem(prompt, kPromptYesId));
-        return true;
-      },
+      AnswerPrompt(kPromptYesId),
       [&](HWND form) {
         if (form == nullptr) return false;
         HWND tree = Find(form, kTrvDomainId);
@@ -531,24 +535,13 @@ TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
         pw::test::PressCloseBox(form);
         return true;
       },
-      [&](HWND) {
-        HWND prompt = FindPrompt();
-        if (prompt == nullptr) return false;
-        EXPECT_EQ(TextOf(prompt), W("確認"));
-        Click(GetDlgItem(prompt, kPromptNoId));
-        return true;
-      },
+      AnswerPrompt(kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         Click(Find(form, kBtnCancelId));
         return true;
       },
-      [&](HWND) {
-        HWND prompt = FindPrompt();
-        if (prompt == nullptr) return false;
-        Click(GetDlgItem(prompt, kPromptYesId));
-        return true;
-      },
+      AnswerPrompt(kPromptYesId),
   });
   EXPECT_EQ(OnPlugInSetup(nullptr), -1);
   EXPECT_TRUE(driver.Done());
