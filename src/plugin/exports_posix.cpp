@@ -12,7 +12,9 @@ bool loaded = false;
 
 __attribute__((constructor)) void PostwardenLoad() { loaded = pw::InitializePlugin(); }
 
-__attribute__((destructor)) void PostwardenUnload() { pw::FinalizePlugin(); }
+// No unload function: the library's static destructors release the binding
+// when it is unloaded or the process ends, and they run before any destructor
+// function would, which would then free the binding a second time.
 
 }  // namespace
 
