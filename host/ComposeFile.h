@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@ std::optional<std::string> ReadFile(const std::string& utf8Path);
 // Mail travels with CR LF; files on disk often have bare LF.
 std::string WithCrLf(std::string text);
 // The header fields in front of the first empty line, folded lines joined.
-std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string& source);
+std::vector<std::pair<std::string, std::string>> HeaderFields(std::string_view source);
 // Replaces every field of that name (any letter case) with one value.
 void SetHeader(ComposeWindow& window, const std::string& name, const std::string& value);
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "SourceText.h"
+
 namespace pwhost {
 
 // The version text that BKA_GetVersion returns unless --version says otherwise:
@@ -19,7 +21,7 @@ struct ComposeWindow {
   // Header names and values in the order given; names compare without case.
   std::vector<std::pair<std::string, std::string>> headers;
   // The raw source, as BKA_CompGetSource returns it (ISO-2022-JP escapes left in).
-  std::string source;
+  SourceText source;
 };
 
 struct HostState {

@@ -36,8 +36,8 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
 
 namespace {
 
-bool HasBareLf(const std::string& text) {
-  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+bool HasBareLf(std::string_view text) {
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
     if (at == 0 || text[at - 1] != '\r') return true;
   }
   return false;
@@ -68,13 +68,13 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> HeaderFields(const std::string& source) {
+std::vector<std::pair<std::string, std::string>> HeaderFields(std::string_view source) {
   std::vector<std::pair<std::string, std::string>> fields;
   size_t pos = 0;
   while (pos < source.size()) {
     size_t end = source.find("\r\n", pos);
-    if (end == std::string::npos) end = source.size();
-    const std::string line = source.substr(pos, end - pos);
+    if (end == std::string_view::npos) end = source.size();
+    const std::string line(source.substr(pos, end - pos));
     pos = end + 2;
     if (line.empty()) break;
     if ((line[0] == ' ' || line[0] == '\t') && !fields.empty()) {
@@ -97,15 +97,20 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
 ComposeWindow* OpenComposeFile(const std::string& command, const std::string& utf8Path,
                                const std::optional<std::string>& to, const std::optional<std::string>& cc,
                                const std::optional<std::string>& bcc) {
-  std::optional<std::string> content = ReadFile(utf8Path);
-  if (!content) {
-    WriteErr("postwarden-host: " + command + ": cannot read " + utf8Path + "\n");
-    return nullptr;
+  // A file whose lines already end in CR LF is handed on as it lies.
+  std::optional<SourceText> source = SourceText::Map(utf8Path);
+  if (source && HasBareLf(source->View())) source.reset();
+  if (!source) {
+    std::optional<std::string> content = ReadFile(utf8Path);
+    if (!content) {
+      WriteErr("postwarden-host: " + command + ": cannot read " + utf8Path + "\n");
+      return nullptr;
+    }
+    source.emplace(WithCrLf(std::move(*content)));
   }
   ComposeWindow& window = OpenWindow();
-  window.source = WithCrLf(std::move(*content));
-  content.reset();
-  window.headers = HeaderFields(window.source);
+  window.source = std::move(*source);
+  window.headers = HeaderFields(window.source.View());
   if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
   if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
   if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));

@@ -1,0 +1,43 @@
+#pragma once
+
+// A message source as the host keeps it for the plug-in: its bytes, always
+// followed by a NUL, either held in a text of the host's own or mapped
+// straight from the message file, so that a message of many megabytes is not
+// copied into fresh memory before the plug-in reads it.
+//   POSIX:   Map maps the file read-only when the page its last byte lies in
+//            has room for the NUL (the system fills the rest of that page
+//            with zeros); else it gives nothing, and the caller reads.
+//   Windows: Map always gives nothing; the caller reads.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pwhost {
+
+class SourceText {
+ public:
+  SourceText() = default;
+  explicit SourceText(std::string text) : owned_(std::move(text)) {}
+  SourceText(SourceText&& other) noexcept;
+  SourceText& operator=(SourceText&& other) noexcept;
+  SourceText(const SourceText&) = delete;
+  SourceText& operator=(const SourceText&) = delete;
+  ~SourceText() { Unmap(); }
+
+  // The file at a UTF-8 path, mapped; nothing when it cannot be.
+  static std::optional<SourceText> Map(const std::string& utf8Path);
+
+  const char* c_str() const { return mapped_ ? mapped_ : owned_.c_str(); }
+  std::string_view View() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(owned_); }
+
+ private:
+  void Unmap() noexcept;
+
+  std::string owned_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace pwhost
