@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PW_FUZZ_CHECK(divided.Boundary() == message.Boundary());
     PW_FUZZ_CHECK(divided.BodyStart() == message.BodyStart());
     PW_FUZZ_CHECK(divided.HasNoFile() == noFile);
-    PW_FUZZ_CHECK(divided.AttachmentPart() == message.AttachmentPart());
+    PW_FUZZ_CHECK(!divided.AttachmentPart() || divided.AttachmentPart() == message.AttachmentPart());
   }
   return 0;
 }

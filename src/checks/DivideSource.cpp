@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "checks/TextSearch.h"
@@ -142,7 +143,12 @@ std::string RoundTrip(std::string_view ansi) {
   return out;
 }
 
-const std::string kNoFile = "NO FILE";
+const std::optional<std::string> kNoFile = std::string("NO FILE");
+const std::optional<std::string> kUnkept;
+// Every code unit gives at least one byte, or a pair of them one '?'; and
+// every character of one or two bytes comes back as one byte at least: a part
+// of more bytes or code units than this cannot come back as "NO FILE".
+constexpr std::size_t kMostNoFileBytes = 2 * 7;
 
 }  // namespace
 
@@ -172,7 +178,14 @@ TDivideSource::TDivideSource(std::string_view ansi) {
         confirmed.a >= 1 || checks::FindFirst(ansi.substr(rest), Marks<char>::kTextPart) == std::string_view::npos;
     if (confirmed.multipart && confirmed.p >= 1 && confirmed.k >= 3 && textPartSettled &&
         confirmed.b + 2 + confirmed.k - 1 == unitsBefore) {
-      attachmentSource_ = std::string(ansi.substr(at));
+      // Copying a part of many megabytes (mostly an attached file) only to
+      // learn that it is not "NO FILE" would cost more than the division.
+      const std::string_view part = ansi.substr(at);
+      if (part.size() <= kMostNoFileBytes) {
+        attachmentSource_ = std::string(part);
+      } else {
+        attachmentUnkept_ = true;
+      }
       Divide();
       return;
     }
@@ -234,18 +247,18 @@ std::size_t TDivideSource::GatherLines(char16_t* text, std::size_t size) {
   return out;
 }
 
-const std::string& TDivideSource::AttachmentPart() const {
+const std::optional<std::string>& TDivideSource::AttachmentPart() const {
   if (noFile_) return kNoFile;
+  if (attachmentUnkept_) return kUnkept;
   if (!attachmentAnsi_) attachmentAnsi_ = attachmentSource_ ? RoundTrip(*attachmentSource_) : Utf16ToAnsi(attachment_);
-  return *attachmentAnsi_;
+  return attachmentAnsi_;
 }
 
 bool TDivideSource::HasNoFile() const {
   if (noFile_) return true;
-  // Every code unit gives at least one byte, or a pair of them one '?'; and
-  // every character of one or two bytes comes back as one byte at least.
+  if (attachmentUnkept_) return false;
   const std::size_t size = attachmentSource_ ? attachmentSource_->size() : attachment_.size();
-  if (!attachmentAnsi_ && size > 2 * kNoFile.size()) return false;
+  if (!attachmentAnsi_ && size > kMostNoFileBytes) return false;
   return AttachmentPart() == kNoFile;
 }
 

@@ -40,8 +40,10 @@ class TDivideSource {
   std::u16string_view HeaderPart() const { return headerPart_; }
   std::u16string_view Body() const { return body_; }
   std::u16string_view Boundary() const { return boundary_; }
-  // In ANSI, made when first asked for.
-  const std::string& AttachmentPart() const;
+  // In ANSI, made when first asked for. Nothing when the division of an ANSI
+  // source left a part too long to be "NO FILE" in the source unkept: only
+  // its likeness to that marker is ever asked, and HasNoFile answers it.
+  const std::optional<std::string>& AttachmentPart() const;
   // Whether AttachmentPart() is "NO FILE", without converting it.
   bool HasNoFile() const;
   // Where the body begins in the source, before its line breaks were taken
@@ -66,8 +68,10 @@ class TDivideSource {
   std::u16string_view boundary_;
   std::u16string_view attachment_;
   std::vector<std::size_t> lineStarts_;
-  // The attachment part as the ANSI source holds it, when it was not widened.
+  // The attachment part as the ANSI source holds it, when it was not widened
+  // and is short enough to be kept.
   std::optional<std::string> attachmentSource_;
+  bool attachmentUnkept_ = false;
   bool noFile_ = false;
   mutable std::optional<std::string> attachmentAnsi_;
 };

@@ -193,7 +193,11 @@ void ExpectSameDivision(const std::string& ansi) {
   EXPECT_EQ(divided.Boundary(), widened.Boundary());
   EXPECT_EQ(divided.BodyStart(), widened.BodyStart());
   EXPECT_EQ(divided.HasNoFile(), widened.HasNoFile());
-  EXPECT_EQ(divided.AttachmentPart(), widened.AttachmentPart());
+  // A long part the ANSI division does not keep is known by its likeness to
+  // "NO FILE" alone, compared above.
+  if (divided.AttachmentPart()) {
+    EXPECT_EQ(divided.AttachmentPart(), widened.AttachmentPart());
+  }
 }
 
 TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
@@ -222,6 +226,21 @@ TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
   }
   ExpectSameDivision("Content-Type: multipart/mixed; boundary=\"\x93\xFA\x96\x7B\"\r\n\r\nbody\r\n--\x93\xFA\x96\x7B\r\nx\r\n");
   ExpectSameDivision("Content-Type: multipart/mixed; boundary=\"XY\x93\xFA\"\r\n\r\nbody\r\n--XY\x93\r\nx\r\n");
+}
+
+// The ANSI division keeps an attachment part only while it could still be
+// "NO FILE"; a longer one, often an attached file of many megabytes, is
+// answered by HasNoFile alone.
+TEST(DivideSource, AnsiDivisionKeepsOnlyAnAttachmentPartThatCouldBeNoFile) {
+  const std::string head = "Content-Type: multipart/mixed; boundary=\"NO FILE\"\r\nSubject: s\r\n\r\nHi\r\n--";
+  const pw::TDivideSource marker(head + "NO FILE");
+  EXPECT_TRUE(marker.HasNoFile());
+  EXPECT_EQ(marker.AttachmentPart(), "NO FILE");
+
+  const pw::TDivideSource attached(head + "NO FILE\r\n\r\n" + std::string(100000, 'A') + "\r\n--NO FILE--\r\n");
+  EXPECT_EQ(attached.Body(), u"Hi");
+  EXPECT_FALSE(attached.HasNoFile());
+  EXPECT_FALSE(attached.AttachmentPart().has_value());
 }
 
 // Sources put together at random from the pieces the division looks for,
@@ -281,7 +300,7 @@ TEST(DivideSource, HostileSizesDivideAsSmallOnesDo) {
     const pw::TDivideSource message(c.source);
     EXPECT_EQ(message.Body().size(), c.bodySize);
     EXPECT_TRUE(message.Boundary() == c.boundary);
-    EXPECT_EQ(message.AttachmentPart().size(), c.attachmentSize);
+    EXPECT_EQ(message.AttachmentPart()->size(), c.attachmentSize);
     EXPECT_FALSE(message.HasNoFile());
   }
 }
