@@ -56,8 +56,19 @@ std::unique_ptr<xml::Document> OpenSettingsDocument(const std::string& path) {
   return document;
 }
 
-std::optional<xml::Selection> SelectSettings(const std::string& path) {
-  return xml::Select(path, {u"keyword_of_custmized", u"keyword_of_attachfile", u"sign"});
+namespace {
+
+const std::vector<std::u16string>& SelectedNames() {
+  static const std::vector<std::u16string> names = {u"keyword_of_custmized", u"keyword_of_attachfile", u"sign"};
+  return names;
+}
+
+}  // namespace
+
+std::optional<xml::Selection> SelectSettings(const std::string& path) { return xml::Select(path, SelectedNames()); }
+
+std::optional<xml::Selection> SelectSettingsIn(std::string_view fileBytes) {
+  return xml::SelectFileBytes(fileBytes, SelectedNames());
 }
 
 std::u16string LeadingText(const xml::Node& element) {
@@ -136,17 +147,17 @@ const KeywordScope& CheckSettings::Scope() {
 }
 
 CheckSettings* SettingsCache::Open(const std::string& path) {
-  std::optional<std::string> bytes = TryRead(path);
-  if (bytes && reusable_ && *bytes == bytes_) return settings_.get();
+  // What was parsed is exactly the bytes read, so it serves every later
+  // check for which the file still holds them.
+  if (reusable_ && files::HasContent(path, bytes_)) return settings_.get();
   Clear();
-  std::optional<xml::Selection> selection = SelectSettings(path);
+  std::optional<std::string> bytes = TryRead(path);
+  if (!bytes) return nullptr;
+  std::optional<xml::Selection> selection = SelectSettingsIn(*bytes);
   if (!selection) return nullptr;
   settings_ = std::make_unique<CheckSettings>(std::move(*selection));
-  // Should the file change while it is parsed, what was parsed is used this
-  // once and the next check parses the file again.
-  const std::optional<std::string> after = TryRead(path);
-  reusable_ = bytes && after && *after == *bytes;
-  if (reusable_) bytes_ = std::move(*bytes);
+  bytes_ = std::move(*bytes);
+  reusable_ = true;
   return settings_.get();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/Findings.h"
@@ -70,6 +71,7 @@ enum SettingsList : std::size_t { kFeelingList, kAttachmentList, kSignatureList 
 // for OpenSettingsDocument). Only what the checks read is kept: see
 // xml::Selection. Throws pw::Error when no XML engine can be created.
 std::optional<xml::Selection> SelectSettings(const std::string& path);
+std::optional<xml::Selection> SelectSettingsIn(std::string_view fileBytes);
 
 // One loaded settings file as the checks read it.
 class CheckSettings {

@@ -14,6 +14,7 @@
 //            file.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pw::files {
@@ -36,6 +37,11 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix);
 // Throws pw::Error with a readable text when it cannot be opened or read, or
 // is no regular file (a folder, a pipe, a device).
 std::string ReadWholeFile(const std::string& path);
+
+// True when the file at `path` holds exactly `bytes`; false when it holds
+// anything else or cannot be read. Read in small pieces, so that asking
+// again about a large file costs no copy of it.
+bool HasContent(const std::string& path, std::string_view bytes);
 
 // True when a file or folder exists at `path`.
 bool Exists(const std::string& path);

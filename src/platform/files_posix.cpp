@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -191,6 +192,25 @@ std::string ReadWholeFile(const std::string& path) {
   }
   content.resize(filled);
   return content;
+}
+
+bool HasContent(const std::string& path, std::string_view bytes) {
+  Fd fd(::open(ToSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<std::uintmax_t>(st.st_size) != bytes.size()) return false;
+  char buffer[65536];
+  size_t compared = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return compared == bytes.size();
+    const auto got = static_cast<size_t>(n);
+    if (got > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, got) != 0) return false;
+    compared += got;
+  }
 }
 
 bool Exists(const std::string& path) {

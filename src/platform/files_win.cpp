@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstring>
 #include <cwctype>
 #include <memory>
 
@@ -97,6 +98,23 @@ std::string ReadWholeFile(const std::string& path) {
     content.append(buffer, n);
   }
   return content;
+}
+
+bool HasContent(const std::string& path, std::string_view bytes) {
+  Handle file(CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || static_cast<unsigned long long>(size.QuadPart) != bytes.size()) return false;
+  char buffer[65536];
+  size_t compared = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return false;
+    if (n == 0) return compared == bytes.size();
+    if (n > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, n) != 0) return false;
+    compared += n;
+  }
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(WideText(path).c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -344,6 +344,10 @@ std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replace
   } catch (const Error&) {
     return std::nullopt;
   }
+  return XmlText(bytes, replacedInvalid);
+}
+
+std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid) {
   std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
@@ -396,6 +400,16 @@ void HeldNode::SetAttributeNode(const NodePtr&) { NotHeld(); }
 void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 
 }  // namespace detail
+
+std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
+  std::string bytes;
+  try {
+    bytes = files::ReadWholeFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  return SelectFileBytes(bytes, names);
+}
 
 bool Document::Load(const std::string& path) {
   replacedInvalidBytes_ = false;

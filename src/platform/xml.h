@@ -114,13 +114,15 @@ struct Selection {
   std::shared_ptr<const Document> document;
 };
 
-// The selection of the file at an ANSI path, or nothing when Load would
-// return false for it, for the same reasons.
-//   Windows: the file loaded as Load does; the lists hold the document's own
-//            nodes, and the selection keeps the document.
+// The selection of a file's bytes, or nothing when Load would return false
+// for a file that holds them, for the same reasons.
+//   Windows: the bytes parsed as Load parses a file; the lists hold the
+//            document's own nodes, and the selection keeps the document.
 //   POSIX:   libxml2's SAX2 parser with the same settings as Load, building
 //            no tree: the copies are taken from its events.
 // Throws pw::Error when no XML engine can be created.
+std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names);
+// The same for the file at an ANSI path; nothing when it cannot be read.
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names);
 
 namespace detail {
@@ -176,6 +178,8 @@ class HeldNode : public Node {
 // The file read and decoded as Load hands it to the parser, or nothing when
 // Load refuses it before parsing.
 std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid);
+// The same for a file's bytes.
+std::optional<std::u16string> XmlText(std::string_view fileBytes, bool* replacedInvalid);
 
 }  // namespace detail
 

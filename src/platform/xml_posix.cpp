@@ -736,8 +736,8 @@ void SelectInstruction(void* context, const xmlChar* target, const xmlChar* data
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDocument>(); }
 
-std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
-  const std::optional<std::u16string> text = detail::ReadXmlText(path, nullptr);
+std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
+  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
   if (!text) return std::nullopt;
   const std::string utf8 = Utf16ToUtf8(*text);
   if (utf8.empty() || utf8.size() > INT_MAX) return std::nullopt;

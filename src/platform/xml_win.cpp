@@ -306,9 +306,11 @@ class MsxmlDocument : public Document {
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
 
-std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
+std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
+  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
+  if (!text) return std::nullopt;
   std::shared_ptr<Document> document = Document::Create();
-  if (!document->Load(path)) return std::nullopt;
+  if (!document->Parse(*text)) return std::nullopt;
   Selection selection;
   for (const std::u16string& name : names) selection.elements.push_back(document->ElementsByTagName(name));
   selection.root = document->DocumentElement();

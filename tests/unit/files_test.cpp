@@ -191,6 +191,26 @@ TEST_F(FilesTest, ReadWholeFileTakesEveryByte) {
   EXPECT_EQ(ReadWholeFile(folder_ + "empty.txt"), "");
 }
 
+// The checks ask whether the settings file still holds what they parsed; a
+// difference anywhere, past the first piece read too, must tell.
+TEST_F(FilesTest, HasContentComparesEveryByte) {
+  std::string bytes = std::string(200000, 'z') + "\x95\x5C";
+  Make("data.bin", bytes);
+  std::string lastChanged = bytes;
+  lastChanged.back() = 'x';
+  std::string middleChanged = bytes;
+  middleChanged[70000] = 'y';
+  EXPECT_TRUE(HasContent(folder_ + "data.bin", bytes));
+  for (const std::string& other : {lastChanged, middleChanged, bytes + "z", bytes.substr(1), std::string()}) {
+    EXPECT_FALSE(HasContent(folder_ + "data.bin", other)) << other.size();
+  }
+  Make("empty.txt", "");
+  EXPECT_TRUE(HasContent(folder_ + "empty.txt", ""));
+  fs::create_directory(root_ / "folder.txt");
+  EXPECT_FALSE(HasContent(folder_ + "folder.txt", ""));
+  EXPECT_FALSE(HasContent(folder_ + "missing.txt", ""));
+}
+
 TEST_F(FilesTest, ReadWholeFileFailsWithAReadableText) {
   fs::create_directory(root_ / "folder.txt");
   std::vector<std::string> names = {"missing.txt", "folder.txt"};
