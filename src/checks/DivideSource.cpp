@@ -106,27 +106,6 @@ bool EndsOnCharacter(std::string_view text, std::size_t end) {
   return end == 0 || end == text.size() || static_cast<unsigned char>(text[end - 1]) < 0x40;
 }
 
-// Widened piece by piece into one text, so that a large text is never held
-// twice in UTF-16 on the way.
-void AppendWidened(std::string_view ansi, std::u16string& wide) {
-  constexpr std::size_t kPiece = 1 << 18;
-  // Never more code units than bytes: the capacity is reserved, and only what
-  // is written takes memory.
-  wide.reserve(wide.size() + ansi.size());
-  std::size_t from = 0;
-  while (from < ansi.size()) {
-    std::size_t to = from + kPiece;
-    if (to >= ansi.size()) {
-      to = ansi.size();
-    } else {
-      while (to > from && !EndsOnCharacter(ansi, to)) --to;
-      if (to == from) to = ansi.size();
-    }
-    wide += AnsiToUtf16(ansi.substr(from, to - from));
-    from = to;
-  }
-}
-
 // The ANSI text as it reads after a trip to UTF-16 and back, in pieces.
 std::string RoundTrip(std::string_view ansi) {
   constexpr std::size_t kPiece = 1 << 18;
@@ -166,9 +145,12 @@ TDivideSource::TDivideSource(std::string_view ansi) {
     const auto at = static_cast<std::size_t>(cut);
     std::size_t end = std::min(at + proposed.boundaryLength, ansi.size());
     while (!EndsOnCharacter(ansi, end)) ++end;
-    AppendWidened(ansi.substr(0, at), text_);
+    // Never more code units than bytes: reserved once, the text is widened
+    // in place, and only what is written takes memory.
+    text_.reserve(end);
+    AppendAnsiAsUtf16(ansi.substr(0, at), text_);
     const auto unitsBefore = static_cast<Pos>(text_.size());
-    AppendWidened(ansi.substr(at, end - at), text_);
+    AppendAnsiAsUtf16(ansi.substr(at, end - at), text_);
 
     const Division confirmed = Locate(std::u16string_view(text_));
     // An ASCII mark in UTF-16 comes from the same bytes, so one that the
@@ -191,7 +173,7 @@ TDivideSource::TDivideSource(std::string_view ansi) {
     }
     text_.clear();
   }
-  AppendWidened(ansi, text_);
+  AppendAnsiAsUtf16(ansi, text_);
   Divide();
 }
 

@@ -78,7 +78,12 @@ constexpr size_t kOnePassFrom = 1 << 16;
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
   std::u16string out;
-  out.reserve(ansi.size());
+  AppendAnsiAsUtf16(ansi, out);
+  return out;
+}
+
+void AppendAnsiAsUtf16(std::string_view ansi, std::u16string& out) {
+  out.reserve(out.size() + ansi.size());
   auto walk = [&](std::string_view text) {
     WalkShiftJis(
         text, [&](std::string_view run) { detail::DecodeWholeCharacters(run, out); }, [&](char16_t c) { out += c; });
@@ -96,7 +101,6 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
     }
   }
   walk(ansi);
-  return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {

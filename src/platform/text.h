@@ -28,6 +28,9 @@ namespace pw {
 // U+FFFD, a U+FFFD in the result tells that the input was malformed.
 // Throws pw::Error when the converter itself fails.
 std::u16string AnsiToUtf16(std::string_view ansi);
+// The same, appended to `out`: a large text is then widened straight into
+// the text that keeps it.
+void AppendAnsiAsUtf16(std::string_view ansi, std::u16string& out);
 
 // A character that code page 932 cannot hold becomes '?', never a look-alike:
 // a character becomes bytes only when they read back as that character, so é

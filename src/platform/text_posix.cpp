@@ -1,5 +1,6 @@
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -123,34 +124,44 @@ class DecodeTable {
   // The characters of `run` up to the first one the table does not hold;
   // returns how many bytes it decoded.
   size_t Decode(std::string_view run, std::u16string& out) const {
-    const size_t start = out.size();
-    out.resize(start + run.size());
-    char16_t* to = out.data() + start;
+    // Block by block, so that the text grows by what is written: room made
+    // for a block of ASCII is never left unused across a large text.
+    constexpr size_t kBlock = size_t{1} << 16;
     const auto* in = reinterpret_cast<const unsigned char*>(run.data());
     const size_t n = run.size();
     size_t i = 0;
     while (i < n) {
-      const unsigned char b = in[i];
-      if (kind_[b] == Kind::Single) {
-        *to++ = single_[b];
-        ++i;
-        if (b >= 0x80 || !asciiAsItself_) continue;
-        while (n - i >= 8) {
-          std::uint64_t word;
-          std::memcpy(&word, in + i, sizeof word);
-          if ((word & 0x8080808080808080ull) != 0) break;
-          for (int k = 0; k < 8; ++k) to[k] = in[i + k];
-          to += 8;
-          i += 8;
+      // Every step takes at least one byte and writes one code unit.
+      const size_t limit = std::min(n, i + kBlock);
+      const size_t start = out.size();
+      out.resize(start + (limit - i));
+      char16_t* to = out.data() + start;
+      bool stopped = false;
+      while (i < limit) {
+        const unsigned char b = in[i];
+        if (kind_[b] == Kind::Single) {
+          *to++ = single_[b];
+          ++i;
+          if (b >= 0x80 || !asciiAsItself_) continue;
+          while (limit - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            for (int k = 0; k < 8; ++k) to[k] = in[i + k];
+            to += 8;
+            i += 8;
+          }
+        } else if (kind_[b] == Kind::Lead && i + 1 < n && trail_[in[i + 1]]) {
+          *to++ = double_[LeadIndex(b)][in[i + 1]];
+          i += 2;
+        } else {
+          stopped = true;
+          break;
         }
-      } else if (kind_[b] == Kind::Lead && i + 1 < n && trail_[in[i + 1]]) {
-        *to++ = double_[LeadIndex(b)][in[i + 1]];
-        i += 2;
-      } else {
-        break;
       }
+      out.resize(static_cast<size_t>(to - out.data()));
+      if (stopped) break;
     }
-    out.resize(static_cast<size_t>(to - out.data()));
     return i;
   }
 
