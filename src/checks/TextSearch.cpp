@@ -58,43 +58,60 @@ std::size_t FindFirst(std::u16string_view haystack, std::u16string_view needle) 
 std::size_t FindFirst(std::string_view haystack, std::string_view needle) { return FindFirstOf(haystack, needle); }
 
 KeywordSearch::KeywordSearch(const std::vector<std::u16string>& keywords) {
-  // The trie first, with unsorted edges per state.
-  std::vector<std::vector<Edge>> children(1);
-  keywordState_.reserve(keywords.size());
+  // The trie is built from the keywords in sorted order: each shares with
+  // the one before it the path of their common prefix, and a state's edges
+  // come out in the order of their units. No state needs a list of its own.
+  std::vector<std::uint32_t> order(keywords.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keywords[a] < keywords[b]; });
+
+  struct Made {
+    std::uint32_t parent;
+    Edge edge;
+  };
+  std::vector<Made> made;
   std::vector<bool> ends(1, false);
-  for (const std::u16string& keyword : keywords) {
-    std::uint32_t state = 0;
-    for (char16_t unit : keyword) {
-      auto& edges = children[state];
-      auto it = std::find_if(edges.begin(), edges.end(), [unit](const Edge& e) { return e.unit == unit; });
-      if (it != edges.end()) {
-        state = it->target;
-        continue;
-      }
-      const auto next = static_cast<std::uint32_t>(children.size());
-      edges.push_back({unit, next});
-      children.emplace_back();
-      ends.push_back(false);
-      state = next;
+  std::vector<std::uint32_t> path(1, 0);  // path[d]: the state after d units of the previous keyword
+  const std::u16string* previous = nullptr;
+  keywordState_.assign(keywords.size(), 0);
+  keywordLength_.resize(keywords.size());
+  for (const std::uint32_t k : order) {
+    const std::u16string& keyword = keywords[k];
+    std::size_t shared = 0;
+    if (previous) {
+      const std::size_t most = std::min(previous->size(), keyword.size());
+      while (shared < most && (*previous)[shared] == keyword[shared]) ++shared;
     }
+    path.resize(shared + 1);
+    for (std::size_t d = shared; d < keyword.size(); ++d) {
+      const auto next = static_cast<std::uint32_t>(ends.size());
+      made.push_back({path.back(), {keyword[d], next}});
+      ends.push_back(false);
+      path.push_back(next);
+    }
+    const std::uint32_t state = path.back();
     if (state != 0 && !ends[state]) {
       ends[state] = true;
       ++endStates_;
     }
-    keywordState_.push_back(state);
-    keywordLength_.push_back(keyword.size());
+    keywordState_[k] = state;
+    keywordLength_[k] = keyword.size();
+    previous = &keyword;
   }
 
-  states_.resize(children.size());
-  for (std::size_t s = 0; s < children.size(); ++s) {
-    auto& edges = children[s];
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.unit < b.unit; });
-    states_[s].firstEdge = static_cast<std::uint32_t>(edges_.size());
-    states_[s].edgeCount = static_cast<std::uint32_t>(edges.size());
-    states_[s].ends = ends[s];
-    edges_.insert(edges_.end(), edges.begin(), edges.end());
-    std::vector<Edge>().swap(edges);
+  // Edges grouped by the state they leave, each group in the order made,
+  // which is the order of the units.
+  states_.resize(ends.size());
+  for (const Made& m : made) ++states_[m.parent].edgeCount;
+  std::uint32_t first = 0;
+  for (State& state : states_) {
+    state.firstEdge = first;
+    first += state.edgeCount;
   }
+  edges_.resize(made.size());
+  std::vector<std::uint32_t> filled(states_.size(), 0);
+  for (const Made& m : made) edges_[states_[m.parent].firstEdge + filled[m.parent]++] = m.edge;
+  for (std::size_t s = 0; s < states_.size(); ++s) states_[s].ends = ends[s];
   MakeSymbols();
   rootNext_.assign(symbols_, 0);
   MakeDenseRows();
