@@ -1,5 +1,6 @@
 #include "Iso2022Jp.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace pwhost {
@@ -65,15 +66,25 @@ std::string DecodeIso2022JpToShiftJis(std::string_view text) {
 std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table) {
   constexpr unsigned char kEsc = 0x1B;
   // The escapes are dropped and a pair stays a pair, so the result is never
-  // longer than the text.
-  std::string out(text.size(), '\0');
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  // longer than the text. It is written through a block on the stack, so
+  // that no room it will not fill is ever touched.
+  std::string out;
+  out.reserve(text.size());
+  unsigned char block[1 << 16];
+  unsigned char* dst = block;
+  unsigned char* const blockEnd = block + sizeof block;
+  auto room = [&](std::ptrdiff_t bytes) {
+    if (blockEnd - dst >= bytes) return;
+    out.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(dst - block));
+    dst = block;
+  };
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   bool kanji = false;
   while (p < end) {
     if (kanji) {
       while (end - p >= 2 && p[0] - 0x21u < 94u && p[1] - 0x21u < 94u) {
+        room(2);
         const std::uint16_t sjis = table[(p[0] - 0x21) * 94 + (p[1] - 0x21)];
         if (sjis == 0) return std::nullopt;
         dst[0] = static_cast<unsigned char>(sjis >> 8);
@@ -86,6 +97,7 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
     } else {
       // Eight bytes at a time while none is ESC nor above 0x7F.
       while (end - p >= 8) {
+        room(8);
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         const std::uint64_t esc = word ^ 0x1B1B1B1B1B1B1B1Bull;
@@ -94,11 +106,15 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
         dst += 8;
         p += 8;
       }
-      while (p < end && *p < 0x80 && *p != kEsc) *dst++ = *p++;
+      while (p < end && *p < 0x80 && *p != kEsc) {
+        room(1);
+        *dst++ = *p++;
+      }
       if (p == end) break;
       if (*p != kEsc) return std::nullopt;
     }
     if (*p != kEsc) {
+      room(1);
       *dst++ = *p++;
       continue;
     }
@@ -112,7 +128,7 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
     }
     p += 3;
   }
-  out.resize(static_cast<size_t>(dst - reinterpret_cast<unsigned char*>(out.data())));
+  out.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(dst - block));
   return out;
 }
 

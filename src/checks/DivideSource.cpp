@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -216,7 +217,12 @@ std::size_t TDivideSource::GatherLines(char16_t* text, std::size_t size) {
   // first line ends the blank line above the body, not a line of it.
   std::size_t out = 0;
   std::size_t i = size > 0 && text[0] == u'\n' ? 1 : 0;
-  lineStarts_.assign(1, 0);
+  // Room for every line, made once: a vector grown by doubling would fill
+  // fresh memory with every copy on a body of many lines.
+  lineStarts_.clear();
+  lineStarts_.reserve(1 + static_cast<std::size_t>(std::count_if(
+                              text, text + size, [](char16_t c) { return c == u'\r' || c == u'\n'; })));
+  lineStarts_.push_back(0);
   for (; i < size; ++i) {
     const char16_t c = text[i];
     if (c == u'\r' || c == u'\n') {
