@@ -263,21 +263,55 @@ bool IsDeclaration(const Node& node) {
 // processing instructions and white space before the root element. Looking
 // for it here, ahead of either parser, guarantees that no parser ever starts
 // on a DTD and its external references, whatever its own settings.
-bool HasDoctype(std::u16string_view text) {
+struct UnmarkedDeclaration {
+  bool malformed;
+  std::u16string encoding;
+  size_t length;
+};
+
+// Without a byte-order mark the declaration is ASCII whatever the encoding;
+// it is read byte for byte up to its end.
+UnmarkedDeclaration ReadUnmarkedDeclaration(std::string_view bytes) {
+  const size_t end = bytes.find("?>");
+  const std::string_view head = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 2);
+  std::u16string widened(head.begin(), head.end());
+  for (char16_t& c : widened) c = static_cast<unsigned char>(c);
+  const DeclarationReader declaration(widened);
+  return {declaration.state() == DeclarationReader::State::Malformed, declaration.encoding(), declaration.length()};
+}
+
+template <typename Char>
+bool HasDoctype(std::basic_string_view<Char> text) {
+  // Every mark looked for is ASCII below 0x40 at its start, which no
+  // Shift_JIS trail byte is: on Shift_JIS bytes it is found exactly where
+  // it stands as characters.
+  auto at = [&](size_t pos, std::string_view mark) {
+    if (text.size() - pos < mark.size()) return false;
+    for (size_t i = 0; i < mark.size(); ++i) {
+      if (text[pos + i] != static_cast<Char>(static_cast<unsigned char>(mark[i]))) return false;
+    }
+    return true;
+  };
+  auto find = [&](std::string_view mark, size_t from) {
+    for (size_t pos = from; pos < text.size(); ++pos) {
+      if (at(pos, mark)) return pos;
+    }
+    return std::basic_string_view<Char>::npos;
+  };
   size_t pos = 0;
   while (pos < text.size()) {
-    if (IsSpace(text[pos])) {
+    if (IsSpace(static_cast<char16_t>(text[pos]))) {
       ++pos;
-    } else if (text.substr(pos, 4) == u"<!--") {
-      size_t end = text.find(u"-->", pos + 4);
-      if (end == std::u16string_view::npos) return false;
+    } else if (at(pos, "<!--")) {
+      size_t end = find("-->", pos + 4);
+      if (end == std::basic_string_view<Char>::npos) return false;
       pos = end + 3;
-    } else if (text.substr(pos, 2) == u"<?") {
-      size_t end = text.find(u"?>", pos + 2);
-      if (end == std::u16string_view::npos) return false;
+    } else if (at(pos, "<?")) {
+      size_t end = find("?>", pos + 2);
+      if (end == std::basic_string_view<Char>::npos) return false;
       pos = end + 2;
     } else {
-      return text.substr(pos, 9) == u"<!DOCTYPE";
+      return at(pos, "<!DOCTYPE");
     }
   }
   return false;
@@ -300,16 +334,10 @@ std::optional<std::u16string> DecodeXmlFile(std::string_view bytes, bool* replac
     return WithoutDeclaration(std::move(*text));
   }
 
-  // Without a mark the declaration is ASCII whatever the encoding; read it
-  // byte for byte up to its end.
-  size_t end = bytes.find("?>");
-  std::string_view head = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 2);
-  std::u16string widened(head.begin(), head.end());
-  for (char16_t& c : widened) c = static_cast<unsigned char>(c);
-  DeclarationReader declaration(widened);
-  if (declaration.state() == DeclarationReader::State::Malformed) return std::nullopt;
-  const std::u16string& encoding = declaration.encoding();
-  std::string_view body = bytes.substr(declaration.length());
+  const UnmarkedDeclaration declaration = ReadUnmarkedDeclaration(bytes);
+  if (declaration.malformed) return std::nullopt;
+  const std::u16string& encoding = declaration.encoding;
+  std::string_view body = bytes.substr(declaration.length);
 
   if (encoding.empty() || EqualsIgnoreAsciiCase(encoding, "UTF-8")) {
     if (!IsValidUtf8(body)) return std::nullopt;
@@ -351,8 +379,24 @@ std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInva
   std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
-  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(*text)) return std::nullopt;
+  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(std::u16string_view(*text))) {
+    return std::nullopt;
+  }
   return text;
+}
+
+std::optional<std::string_view> ShiftJisXmlBody(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    return std::nullopt;
+  }
+  const UnmarkedDeclaration declaration = ReadUnmarkedDeclaration(bytes);
+  if (declaration.malformed || !IsShiftJisName(declaration.encoding)) return std::nullopt;
+  return bytes.substr(declaration.length);
+}
+
+bool RefusedBeforeParsing(std::string_view shiftJisBody) {
+  // Shift_JIS has no trail byte 0: a NUL byte is a NUL character.
+  return shiftJisBody.find('\0') != std::string_view::npos || HasDoctype(shiftJisBody);
 }
 
 namespace {

@@ -180,6 +180,13 @@ class HeldNode : public Node {
 std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid);
 // The same for a file's bytes.
 std::optional<std::u16string> XmlText(std::string_view fileBytes, bool* replacedInvalid);
+// The bytes after the XML declaration of a file without a byte-order mark
+// whose declaration names Shift_JIS: what XmlText widens for such a file.
+// Nothing for any other file.
+std::optional<std::string_view> ShiftJisXmlBody(std::string_view fileBytes);
+// Whether XmlText refuses such a body before any parsing: it holds a NUL or
+// a document type declaration.
+bool RefusedBeforeParsing(std::string_view shiftJisBody);
 
 }  // namespace detail
 

@@ -736,10 +736,43 @@ void SelectInstruction(void* context, const xmlChar* target, const xmlChar* data
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDocument>(); }
 
+namespace {
+
+// A Shift_JIS file is decoded for the parser a block at a time, so that it
+// is never held whole in UTF-16 on the way.
+std::string ShiftJisToUtf8InBlocks(std::string_view body) {
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::string utf8;
+  // A byte gives at most three in UTF-8; room not written is never touched.
+  utf8.reserve(body.size() * 3);
+  std::u16string wide;
+  std::size_t from = 0;
+  while (from < body.size()) {
+    // A block that ends just after a byte below 0x40, which no double-byte
+    // character holds, decodes as it would in the whole.
+    std::size_t to = std::min(from + kBlock, body.size());
+    while (to < body.size() && to > from && static_cast<unsigned char>(body[to - 1]) >= 0x40) --to;
+    if (to == from) to = body.size();
+    wide.clear();
+    AppendAnsiAsUtf16(body.substr(from, to - from), wide);
+    utf8 += Utf16ToUtf8(wide);
+    from = to;
+  }
+  return utf8;
+}
+
+}  // namespace
+
 std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
-  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
-  if (!text) return std::nullopt;
-  const std::string utf8 = Utf16ToUtf8(*text);
+  std::string utf8;
+  if (const std::optional<std::string_view> body = detail::ShiftJisXmlBody(fileBytes)) {
+    if (detail::RefusedBeforeParsing(*body)) return std::nullopt;
+    utf8 = ShiftJisToUtf8InBlocks(*body);
+  } else {
+    const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
+    if (!text) return std::nullopt;
+    utf8 = Utf16ToUtf8(*text);
+  }
   if (utf8.empty() || utf8.size() > INT_MAX) return std::nullopt;
   // Made before the parser, so that nothing between making the parser and
   // freeing it can throw.

@@ -221,6 +221,19 @@ TEST(SettingsDocumentTest, TheChecksReadWhatTheDocumentHolds) {
   for (const std::string& g : groups) {
     ExpectSameReading(folder, Utf8ToAnsi(std::string(kDeclaration) + "<config_root>" + g + "</config_root>"));
   }
+  // A large Shift_JIS file reaches the parser in blocks: double-byte
+  // characters on every side of where a block may end, and a run of them
+  // longer than a block.
+  std::string many = "<config_group_of_custmized>";
+  for (int i = 0; i < 4000; ++i) {
+    many += "<keyword_of_custmized>結婚" + std::to_string(i) + "ｶﾅ<message_of_custmized>本当に送りますか？" +
+            std::string(static_cast<std::size_t>(i % 7), ' ') + "</message_of_custmized></keyword_of_custmized>";
+  }
+  std::string run;
+  for (int i = 0; i < 40000; ++i) run += "結";
+  many += "<keyword_of_custmized>" + run + "</keyword_of_custmized></config_group_of_custmized>";
+  ExpectSameReading(folder, Utf8ToAnsi(std::string(kDeclaration) + "<config_root>" + many + "</config_root>"));
+  EXPECT_NE(ReadThroughTheSelection(folder.Path() + "Postwarden.xml"), "not loaded");
   // Files that do not load, other encodings, bytes Shift_JIS lacks, and a
   // root with text of its own.
   const std::string files[] = {
@@ -232,6 +245,7 @@ TEST(SettingsDocumentTest, TheChecksReadWhatTheDocumentHolds) {
       "<config_root><p:sign>x</p:sign></config_root>",
       std::string(kDeclaration) + "<config_root><sign>\x82\xA0\x85\x40\x81</sign></config_root>",
       std::string(kDeclaration) + "<config_root><sign>a\0b</sign></config_root>",
+      std::string(kDeclaration) + "\r\n<!--\x8C\x8B--><?pi \x8C\x8B?> <!DOCTYPE config_root><config_root/>",
       "\xEF\xBB\xBF<config_root><keyword_of_custmized>\xE7\xB5\x90</keyword_of_custmized></config_root>",
       std::string("\xFF\xFE<\0r\0>\0x\0<\0s\0i\0g\0n\0>\0y\0<\0/\0s\0i\0g\0n\0>\0<\0/\0r\0>\0", 44),
       "<config_root>text<!--c--><sign>x</sign></config_root>",
