@@ -1,6 +1,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -118,8 +119,11 @@ class DecodeTable {
   // Null when the converter does not give one code unit per character.
   static const DecodeTable* Get() {
     static const std::unique_ptr<DecodeTable> table = Make();
+    made_.store(true, std::memory_order_release);
     return table.get();
   }
+  // The table when it has been made already; never makes it.
+  static const DecodeTable* IfMade() { return made_.load(std::memory_order_acquire) ? Get() : nullptr; }
 
   // The characters of `run` up to the first one the table does not hold;
   // returns how many bytes it decoded.
@@ -226,6 +230,8 @@ class DecodeTable {
   // holds, as a lead byte, or neither; and whether it may follow a lead byte.
   enum class Kind : unsigned char { Single, Lead, Other };
 
+  static inline std::atomic<bool> made_{false};
+
   // Whether the converter gives every ASCII byte as itself, so a run of
   // them can be widened eight at a time.
   bool asciiAsItself_ = false;
@@ -235,24 +241,23 @@ class DecodeTable {
   char16_t double_[60][0x100] = {};
 };
 
-// Below this a run costs the converter less than making the table.
+// Below this a run costs the converter less than making the table; once it
+// is made, it takes every run.
 constexpr size_t kTableFrom = 1 << 16;
 
 }  // namespace
 
 void DecodeWholeCharacters(std::string_view run, std::u16string& out) {
-  if (run.size() >= kTableFrom) {
-    if (const DecodeTable* table = DecodeTable::Get()) {
-      while (!run.empty()) {
-        run.remove_prefix(table->Decode(run, out));
-        if (run.empty()) break;
-        // A character the table does not hold goes through the converter.
-        const size_t length = CharLength(run, 0);
-        DecodeThroughConverter(run.substr(0, length), out);
-        run.remove_prefix(length);
-      }
-      return;
+  if (const DecodeTable* table = run.size() >= kTableFrom ? DecodeTable::Get() : DecodeTable::IfMade()) {
+    while (!run.empty()) {
+      run.remove_prefix(table->Decode(run, out));
+      if (run.empty()) break;
+      // A character the table does not hold goes through the converter.
+      const size_t length = CharLength(run, 0);
+      DecodeThroughConverter(run.substr(0, length), out);
+      run.remove_prefix(length);
     }
+    return;
   }
   DecodeThroughConverter(run, out);
 }

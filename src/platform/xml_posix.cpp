@@ -739,9 +739,10 @@ std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDoc
 namespace {
 
 // A Shift_JIS file is decoded for the parser a block at a time, so that it
-// is never held whole in UTF-16 on the way.
+// is never held whole in UTF-16 on the way; a block is large enough for the
+// decoding table.
 std::string ShiftJisToUtf8InBlocks(std::string_view body) {
-  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
   std::string utf8;
   // A byte gives at most three in UTF-8; room not written is never touched.
   utf8.reserve(body.size() * 3);
