@@ -32,7 +32,7 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
                         std::vector<LeftOutFinding>& leftOut) {
   const std::u16string_view body = message.Body();
   if (!switches.Any()) {
-    found = FindKeywords(list, body);
+    found = KeywordFindingsAt(list, settings.FirstPositionsInBody(body));
     return;
   }
   const std::vector<TextSegment> signatures =
@@ -45,7 +45,7 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
   // a keyword that the kept parts lack touches a left-out part wherever it is.
   std::vector<bool> kept(list.keywords.size(), false);
   for (const KeywordFinding& finding : found) kept[finding.element] = true;
-  for (KeywordFinding& finding : KeywordFindingsAt(list, list.search->FirstPositions(body))) {
+  for (KeywordFinding& finding : KeywordFindingsAt(list, settings.FirstPositionsInBody(body))) {
     if (kept[finding.element]) continue;
     const LeftOut* part = LeftOutAt(scope, finding.position, finding.length);
     if (part == nullptr) continue;

@@ -92,7 +92,7 @@ bool Contains(std::u16string_view haystack, std::u16string_view needle) {
   return FindFirst(haystack, needle) != std::u16string_view::npos;
 }
 
-KeywordList CheckSettings::ReadKeywords(SettingsList which) const {
+KeywordList CheckSettings::ReadKeywords(SettingsList which, std::vector<std::u16string>& searchForms) const {
   KeywordList list;
   list.elements = selection_.elements[which];
   const size_t count = list.elements.size();
@@ -104,28 +104,47 @@ KeywordList CheckSettings::ReadKeywords(SettingsList which) const {
     joined += LeadingText(*element);
     joined += u'\0';
   }
-  std::vector<std::u16string> searchForms;
+  std::vector<std::u16string> forms;
   const std::string ansi = Utf16ToAnsi(joined);
-  if (!SplitAtNul(ansi, count, list.keywords) || !SplitAtNul(AnsiToUtf16(ansi), count, searchForms)) {
+  if (!SplitAtNul(ansi, count, list.keywords) || !SplitAtNul(AnsiToUtf16(ansi), count, forms)) {
     list.keywords.clear();
-    searchForms.clear();
+    forms.clear();
     for (const xml::NodePtr& element : list.elements) {
       list.keywords.push_back(LeadingTextAnsi(*element));
-      searchForms.push_back(SearchForm(list.keywords.back()));
+      forms.push_back(SearchForm(list.keywords.back()));
     }
   }
-  list.search = std::make_unique<KeywordSearch>(searchForms);
+  list.first = searchForms.size();
+  searchForms.insert(searchForms.end(), std::make_move_iterator(forms.begin()), std::make_move_iterator(forms.end()));
   return list;
 }
 
+void CheckSettings::ReadKeywordLists() {
+  std::vector<std::u16string> searchForms;
+  KeywordList feeling = ReadKeywords(kFeelingList, searchForms);
+  KeywordList attachment = ReadKeywords(kAttachmentList, searchForms);
+  feeling.search = attachment.search = std::make_shared<const KeywordSearch>(searchForms);
+  feeling_ = std::move(feeling);
+  attachment_ = std::move(attachment);
+}
+
 const KeywordList& CheckSettings::FeelingKeywords() {
-  if (!feeling_) feeling_ = ReadKeywords(kFeelingList);
+  if (!feeling_) ReadKeywordLists();
   return *feeling_;
 }
 
 const KeywordList& CheckSettings::AttachmentKeywords() {
-  if (!attachment_) attachment_ = ReadKeywords(kAttachmentList);
+  if (!attachment_) ReadKeywordLists();
   return *attachment_;
+}
+
+const std::vector<std::size_t>& CheckSettings::FirstPositionsInBody(std::u16string_view body) {
+  const bool same = searchedBody_ && searchedBody_->data() == body.data() && searchedBody_->size() == body.size();
+  if (!same) {
+    bodyPositions_ = FeelingKeywords().search->FirstPositions(body);
+    searchedBody_ = body;
+  }
+  return bodyPositions_;
 }
 
 const SignatureList& CheckSettings::Signatures() {
@@ -167,18 +186,15 @@ void SettingsCache::Clear() {
   reusable_ = false;
 }
 
-std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body) {
-  return KeywordFindingsAt(list, list.search->FirstPositions(body));
-}
-
 std::vector<KeywordFinding> KeywordFindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions) {
   std::vector<KeywordFinding> found;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (positions[i] == std::u16string_view::npos) continue;
+  for (std::size_t i = 0; i < list.keywords.size(); ++i) {
+    const std::size_t at = list.first + i < positions.size() ? positions[list.first + i] : std::u16string_view::npos;
+    if (at == std::u16string_view::npos) continue;
     KeywordFinding& finding = found.emplace_back();
     finding.element = i;
     finding.keyword = list.keywords[i];
-    finding.position = positions[i];
+    finding.position = at;
     finding.length = SearchForm(finding.keyword).size();
   }
   return found;

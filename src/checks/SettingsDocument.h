@@ -47,14 +47,16 @@ bool Contains(std::u16string_view haystack, std::u16string_view needle);
 struct KeywordList {
   std::vector<xml::NodePtr> elements;
   std::vector<std::string> keywords;  // ANSI, as the prompts show them
-  std::unique_ptr<KeywordSearch> search;
+  // One search holds the keywords of both keyword checks, so that one walk
+  // over the body finds them all; this list's keywords are its keywords from
+  // `first` on, in the same order.
+  std::shared_ptr<const KeywordSearch> search;
+  std::size_t first = 0;
 };
 
-// The keywords of the list that occur in the body, in the file's order, each
-// at its first place: one pass over the body finds them all.
-std::vector<KeywordFinding> FindKeywords(const KeywordList& list, std::u16string_view body);
-// The same from the first positions of a search, one per keyword of the
-// list (npos where it does not occur).
+// The keywords of the list that occur, in the file's order, each at its first
+// place, from the first positions of the list's search (npos where a keyword
+// does not occur): one pass over the body finds them all.
 std::vector<KeywordFinding> KeywordFindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions);
 
 struct SignatureList {
@@ -83,13 +85,21 @@ class CheckSettings {
   const SignatureList& Signatures();
   // The first scope element under the root; all off without one.
   const KeywordScope& Scope();
+  // Where each keyword of the search both lists share first begins in the
+  // whole body: the feeling check's walk finds the attachment check's
+  // keywords too, and the attachment check takes them from here while the
+  // body is the same.
+  const std::vector<std::size_t>& FirstPositionsInBody(std::u16string_view body);
 
  private:
-  KeywordList ReadKeywords(SettingsList which) const;
+  void ReadKeywordLists();
+  KeywordList ReadKeywords(SettingsList which, std::vector<std::u16string>& searchForms) const;
 
   xml::Selection selection_;
   std::optional<KeywordList> feeling_;
   std::optional<KeywordList> attachment_;
+  std::vector<std::size_t> bodyPositions_;
+  std::optional<std::u16string_view> searchedBody_;
   std::optional<SignatureList> signatures_;
   std::optional<KeywordScope> scope_;
 };
