@@ -105,6 +105,31 @@ TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
   EXPECT_EQ(checker.CheckAttachment(), 0);
 }
 
+// One walk over the body finds the keywords of both checks: each check still
+// gets its own list's keywords, in its file order, where each first begins,
+// and a keyword in both lists in both.
+TEST(SettingsDocumentTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
+  testing::TempDataFolder folder;
+  testing::ScriptedPrompt prompt;
+  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  folder.WriteSettings(
+      "<config_group_of_custmized><keyword_of_custmized>添付</keyword_of_custmized>"
+      "<keyword_of_custmized>結婚</keyword_of_custmized><keyword_of_custmized>退職</keyword_of_custmized>"
+      "</config_group_of_custmized><config_group_of_attachfile>"
+      "<keyword_of_attachfile>契約</keyword_of_attachfile><keyword_of_attachfile>見積書</keyword_of_attachfile>"
+      "<keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>");
+  checker.SetSource(testing::PlainMessage("見積書と結婚の書類を添付します。添付"));
+  auto digest = [](const std::vector<checks::KeywordFinding>& found) {
+    std::string out;
+    for (const checks::KeywordFinding& f : found) {
+      out += std::to_string(f.element) + ":" + AnsiToUtf8(f.keyword) + "@" + std::to_string(f.position) + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(digest(checker.FindFeeling().keywords), "0:添付@10 1:結婚@4 ");
+  EXPECT_EQ(digest(checker.FindAttachment().keywords), "1:見積書@0 2:添付@10 ");
+}
+
 // The keywords of a file are read together; each still reads as it would on
 // its own, a character Shift_JIS cannot hold becoming its own '?'.
 TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
