@@ -31,6 +31,10 @@ measure() {
   start=$EPOCHREALTIME
   /usr/bin/time -v -o "$tmp/time" "$@" >/dev/null 2>"$tmp/err" </dev/null || true
   end=$EPOCHREALTIME
+  # A process that dies of a signal would be timed as if it had done its work.
+  if grep -q 'terminated by signal' "$tmp/time"; then
+    echo "compare-peers: $1 died: $(grep 'terminated by signal' "$tmp/time")" >&2
+  fi
   awk -v s="$start" -v e="$end" -F': ' '
     /User time/ { cpu += $2 }
     /System time/ { cpu += $2 }
