@@ -362,17 +362,26 @@ std::u16string Serialize(const Document& document) {
   return out;
 }
 
+namespace {
+
+// A file that cannot be read is no XML file: nothing, rather than an error.
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  try {
+    return files::ReadWholeFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 namespace detail {
 
 std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid) {
   if (replacedInvalid) *replacedInvalid = false;
-  std::string bytes;
-  try {
-    bytes = files::ReadWholeFile(path);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-  return XmlText(bytes, replacedInvalid);
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return XmlText(*bytes, replacedInvalid);
 }
 
 std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid) {
@@ -446,13 +455,9 @@ void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 }  // namespace detail
 
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
-  std::string bytes;
-  try {
-    bytes = files::ReadWholeFile(path);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-  return SelectFileBytes(bytes, names);
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return SelectFileBytes(*bytes, names);
 }
 
 bool Document::Load(const std::string& path) {
