@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -738,48 +739,81 @@ std::unique_ptr<Document> Document::Create() { return std::make_unique<LibxmlDoc
 
 namespace {
 
-// A Shift_JIS file is decoded for the parser a block at a time, so that it
-// is never held whole in UTF-16 on the way; a block is large enough for the
-// decoding table.
-std::string ShiftJisToUtf8InBlocks(std::string_view body) {
-  constexpr std::size_t kBlock = std::size_t{1} << 18;
-  std::string utf8;
-  // A byte gives at most three in UTF-8; room not written is never touched.
-  utf8.reserve(body.size() * 3);
-  std::u16string wide;
-  std::size_t from = 0;
-  while (from < body.size()) {
-    // A block that ends just after a byte below 0x40, which no double-byte
-    // character holds, decodes as it would in the whole.
-    std::size_t to = std::min(from + kBlock, body.size());
-    while (to < body.size() && to > from && static_cast<unsigned char>(body[to - 1]) >= 0x40) --to;
-    if (to == from) to = body.size();
-    wide.clear();
-    AppendAnsiAsUtf16(body.substr(from, to - from), wide);
-    utf8 += Utf16ToUtf8(wide);
-    from = to;
+// The text the parser reads, handed over as it asks for it: a Shift_JIS file
+// is decoded into UTF-8 a block at a time, so that it is never held whole in
+// another form, and the parser keeps no copy of its own.
+class ParserText {
+ public:
+  explicit ParserText(std::string_view shiftJisBody) : shiftJis_(shiftJisBody) {}
+  explicit ParserText(std::string utf8) : ready_(std::move(utf8)) {}
+
+  bool Empty() const { return shiftJis_.empty() && ready_.empty(); }
+
+  // libxml2's read callback: up to `size` bytes, 0 at the end, -1 when a
+  // block could not be decoded (the exception is kept for after the parse).
+  static int Read(void* context, char* buffer, int size) noexcept {
+    auto* text = static_cast<ParserText*>(context);
+    try {
+      while (text->at_ == text->ready_.size()) {
+        if (text->from_ >= text->shiftJis_.size()) return 0;
+        text->DecodeNextBlock();
+      }
+      const std::size_t n = std::min(static_cast<std::size_t>(size), text->ready_.size() - text->at_);
+      std::memcpy(buffer, text->ready_.data() + text->at_, n);
+      text->at_ += n;
+      return static_cast<int>(n);
+    } catch (...) {
+      text->failure = std::current_exception();
+      return -1;
+    }
   }
-  return utf8;
-}
+
+  std::exception_ptr failure;
+
+ private:
+  void DecodeNextBlock() {
+    // A block that ends just after a byte below 0x40, which no double-byte
+    // character holds, decodes as it would in the whole; it is large enough
+    // for the decoding table.
+    constexpr std::size_t kBlock = std::size_t{1} << 18;
+    const std::string_view body = shiftJis_;
+    std::size_t to = std::min(from_ + kBlock, body.size());
+    while (to < body.size() && to > from_ && static_cast<unsigned char>(body[to - 1]) >= 0x40) --to;
+    if (to == from_) to = body.size();
+    wide_.clear();
+    AppendAnsiAsUtf16(body.substr(from_, to - from_), wide_);
+    ready_ = Utf16ToUtf8(wide_);
+    at_ = 0;
+    from_ = to;
+  }
+
+  std::string_view shiftJis_;
+  std::size_t from_ = 0;
+  std::u16string wide_;
+  std::string ready_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
 std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
-  std::string utf8;
+  std::optional<ParserText> text;
   if (const std::optional<std::string_view> body = detail::ShiftJisXmlBody(fileBytes)) {
     if (detail::RefusedBeforeParsing(*body)) return std::nullopt;
-    utf8 = ShiftJisToUtf8InBlocks(*body);
+    text.emplace(*body);
   } else {
-    const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
-    if (!text) return std::nullopt;
-    utf8 = Utf16ToUtf8(*text);
+    const std::optional<std::u16string> wide = detail::XmlText(fileBytes, nullptr);
+    if (!wide) return std::nullopt;
+    text.emplace(Utf16ToUtf8(*wide));
   }
-  if (utf8.empty() || utf8.size() > INT_MAX) return std::nullopt;
+  // libxml2 reads no document in empty input; it is not one anyway.
+  if (text->Empty()) return std::nullopt;
   // Made before the parser, so that nothing between making the parser and
   // freeing it can throw.
   SelectionReader reader(names);
   const ParseErrors errors;
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+  xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, ParserText::Read, nullptr, &*text,
+                                                XML_CHAR_ENCODING_UTF8);
   if (!ctxt && outOfMemory) throw std::bad_alloc();
   if (!ctxt) Fail("cannot create a parser");
   ctxt->_private = static_cast<ParseFlags*>(&reader);
@@ -805,6 +839,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   ctxt->myDoc = nullptr;
   xmlFreeParserCtxt(ctxt);
   if (reader.failure) std::rethrow_exception(reader.failure);
+  if (text->failure) std::rethrow_exception(text->failure);
   // Lists that lack what could not be allocated are no reading of the file.
   if (allocationFailed) throw std::bad_alloc();
   if (!ok) return std::nullopt;
