@@ -794,6 +794,31 @@ class ParserText {
   std::size_t at_ = 0;
 };
 
+// A parser that reads the text through its callback. Made step by step, as
+// xmlCreateIOParserCtxt would, because that one leaks its input buffer when
+// an allocation fails half-way. Null when libxml2 cannot make one.
+xmlParserCtxtPtr ParserReading(ParserText& text) {
+  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(ParserText::Read, nullptr, &text, XML_CHAR_ENCODING_NONE);
+  if (!buffer) return nullptr;
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) {
+    xmlFreeParserInputBuffer(buffer);
+    return nullptr;
+  }
+  xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+  if (!input) {
+    xmlFreeParserInputBuffer(buffer);
+    xmlFreeParserCtxt(ctxt);
+    return nullptr;
+  }
+  if (inputPush(ctxt, input) < 0) {
+    xmlFreeInputStream(input);
+    xmlFreeParserCtxt(ctxt);
+    return nullptr;
+  }
+  return ctxt;
+}
+
 }  // namespace
 
 std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
@@ -812,8 +837,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   // freeing it can throw.
   SelectionReader reader(names);
   const ParseErrors errors;
-  xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, ParserText::Read, nullptr, &*text,
-                                                XML_CHAR_ENCODING_UTF8);
+  xmlParserCtxtPtr ctxt = ParserReading(*text);
   if (!ctxt && outOfMemory) throw std::bad_alloc();
   if (!ctxt) Fail("cannot create a parser");
   ctxt->_private = static_cast<ParseFlags*>(&reader);
