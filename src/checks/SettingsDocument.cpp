@@ -1,6 +1,5 @@
 #include "checks/SettingsDocument.h"
 
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -20,14 +19,6 @@ bool SplitAtNul(const Text& joined, size_t count, std::vector<Text>& parts) {
     from = at + 1;
   }
   return from == joined.size() && parts.size() == count;
-}
-
-std::optional<std::string> TryRead(const std::string& path) {
-  try {
-    return files::ReadWholeFile(path);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
 }
 
 std::string WithoutLineBreaks(std::string text) {
@@ -170,7 +161,7 @@ CheckSettings* SettingsCache::Open(const std::string& path) {
   // check for which the file still holds them.
   if (reusable_ && files::HasContent(path, bytes_)) return settings_.get();
   Clear();
-  std::optional<std::string> bytes = TryRead(path);
+  std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return nullptr;
   std::optional<xml::Selection> selection = SelectSettingsIn(*bytes);
   if (!selection) return nullptr;

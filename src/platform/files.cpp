@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/error.h"
 #include "platform/files_detail.h"
 #include "platform/text.h"
 
@@ -20,6 +21,14 @@ std::string FailureText(Failure failure, const std::string& path, const std::str
 }  // namespace detail
 
 void SetFaultHook(FaultHook hook) { detail::faultHook = hook; }
+
+std::optional<std::string> ReadWholeFileIfReadable(const std::string& path) {
+  try {
+    return ReadWholeFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
 
 std::string IncludeTrailingDelimiter(const std::string& path) {
   // Walks character by character so that a trail byte 0x5C of a double-byte

@@ -13,6 +13,7 @@
 //            O_EXCL for a new file, and rename(2) over an fsync'ed temporary
 //            file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix);
 // Throws pw::Error with a readable text when it cannot be opened or read, or
 // is no regular file (a folder, a pipe, a device).
 std::string ReadWholeFile(const std::string& path);
+// The same, or nothing when the file cannot be read, for a reader to which
+// such a file counts as absent.
+std::optional<std::string> ReadWholeFileIfReadable(const std::string& path);
 
 // True when the file at `path` holds exactly `bytes`; false when it holds
 // anything else or cannot be read. Read in small pieces, so that asking

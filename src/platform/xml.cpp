@@ -362,24 +362,11 @@ std::u16string Serialize(const Document& document) {
   return out;
 }
 
-namespace {
-
-// A file that cannot be read is no XML file: nothing, rather than an error.
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  try {
-    return files::ReadWholeFile(path);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
 namespace detail {
 
 std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid) {
   if (replacedInvalid) *replacedInvalid = false;
-  const std::optional<std::string> bytes = ReadFileBytes(path);
+  const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return std::nullopt;
   return XmlText(*bytes, replacedInvalid);
 }
@@ -455,7 +442,7 @@ void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 }  // namespace detail
 
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
+  const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return std::nullopt;
   return SelectFileBytes(*bytes, names);
 }
