@@ -100,13 +100,6 @@ Division Locate(std::basic_string_view<Char> s) {
   return d;
 }
 
-// A piece of ANSI text that ends just after a byte below 0x40, which is never
-// part of a double-byte character, begins the next piece on a character: the
-// pieces convert as the whole would in one call.
-bool EndsOnCharacter(std::string_view text, std::size_t end) {
-  return end == 0 || end == text.size() || static_cast<unsigned char>(text[end - 1]) < 0x40;
-}
-
 // The ANSI text as it reads after a trip to UTF-16 and back, in pieces.
 std::string RoundTrip(std::string_view ansi) {
   constexpr std::size_t kPiece = 1 << 18;
@@ -114,9 +107,7 @@ std::string RoundTrip(std::string_view ansi) {
   out.reserve(ansi.size());
   std::size_t from = 0;
   while (from < ansi.size()) {
-    std::size_t to = std::min(from + kPiece, ansi.size());
-    while (to > from && !EndsOnCharacter(ansi, to)) --to;
-    if (to == from) to = ansi.size();
+    const std::size_t to = PieceEnd(ansi, from, kPiece);
     out += Utf16ToAnsi(AnsiToUtf16(ansi.substr(from, to - from)));
     from = to;
   }

@@ -133,6 +133,16 @@ size_t CharLength(std::string_view text, size_t i) {
   return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0' ? 2 : 1;
 }
 
+bool EndsOnCharacter(std::string_view text, size_t end) {
+  return end == 0 || end == text.size() || static_cast<unsigned char>(text[end - 1]) < 0x40;
+}
+
+size_t PieceEnd(std::string_view text, size_t from, size_t most) {
+  size_t to = std::min(from + most, text.size());
+  while (to > from && !EndsOnCharacter(text, to)) --to;
+  return to == from ? text.size() : to;
+}
+
 bool IsValidUtf8(std::string_view utf8) {
   size_t i = 0;
   while (i < utf8.size()) {

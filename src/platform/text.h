@@ -48,6 +48,14 @@ const char* NextChar(const char* p);
 // byte at the end or in front of a NUL stands alone.
 size_t CharLength(std::string_view text, size_t i);
 
+// Whether a piece of ANSI text that ends at `end` ends on a character: at
+// either end of the text, or just after a byte below 0x40, which is never part
+// of a double-byte character. Pieces cut there convert as the whole would.
+bool EndsOnCharacter(std::string_view text, size_t end);
+// The end of the longest piece from `from`, at most `most` bytes long, that
+// ends on a character; the end of the text when no such piece ends sooner.
+size_t PieceEnd(std::string_view text, size_t from, size_t most);
+
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 

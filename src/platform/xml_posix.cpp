@@ -772,16 +772,11 @@ class ParserText {
 
  private:
   void DecodeNextBlock() {
-    // A block that ends just after a byte below 0x40, which no double-byte
-    // character holds, decodes as it would in the whole; it is large enough
-    // for the decoding table.
+    // Large enough for the decoding table.
     constexpr std::size_t kBlock = std::size_t{1} << 18;
-    const std::string_view body = shiftJis_;
-    std::size_t to = std::min(from_ + kBlock, body.size());
-    while (to < body.size() && to > from_ && static_cast<unsigned char>(body[to - 1]) >= 0x40) --to;
-    if (to == from_) to = body.size();
+    const std::size_t to = PieceEnd(shiftJis_, from_, kBlock);
     wide_.clear();
-    AppendAnsiAsUtf16(body.substr(from_, to - from_), wide_);
+    AppendAnsiAsUtf16(shiftJis_.substr(from_, to - from_), wide_);
     ready_ = Utf16ToUtf8(wide_);
     at_ = 0;
     from_ = to;
