@@ -49,12 +49,13 @@ std::vector<LeftOutExplained> ExplainLeftOut(std::u16string_view source, const T
   return explained;
 }
 
-// The display names of the mailbox's signature files, as the settings dialog
-// lists them.
+// The names of the mailbox's signature files as a save stores them, so that
+// an element counts as a file's exactly when the settings dialog gives it to
+// that file.
 std::set<std::string> CatalogueNames(const TCheckSign& checker) {
   std::set<std::string> names;
   for (const std::string& entry : files::ListTxtEntries(checker.DataFolder() + checker.MailBox())) {
-    if (entry.compare(0, 3, "$$$") == 0) names.insert(SignatureDisplayName(entry));
+    if (entry.compare(0, 3, "$$$") == 0) names.insert(SavedSignatureName(SignatureDisplayName(entry)));
   }
   return names;
 }

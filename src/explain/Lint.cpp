@@ -83,7 +83,8 @@ class Linter {
     findings.push_back({std::move(kind), std::move(place), std::move(problem)});
   }
 
-  // Display names of the mailbox's signature files.
+  // The names of the mailbox's signature files as a save stores them: the
+  // settings dialog gives an element to a file when these are equal.
   std::set<std::string> Catalogue(const std::string& dataFolder, const std::string& mailBox) {
     std::set<std::string> names;
     std::vector<std::string> entries;
@@ -97,7 +98,7 @@ class Linter {
     std::map<std::string, std::string> firstFile;
     for (const std::string& entry : entries) {
       if (entry.compare(0, 3, "$$$") != 0) continue;
-      const std::string name = SignatureDisplayName(entry);
+      const std::string name = SavedSignatureName(SignatureDisplayName(entry));
       const std::string file = AnsiToUtf8(entry);
       if (auto [at, added] = firstFile.emplace(name, file); !added) {
         Add("duplicate-signature-file-name", file,

@@ -6,6 +6,7 @@
 
 #include "checks/uPostwarden.h"
 #include "explain/Json.h"
+#include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
 namespace pw::explain {
@@ -204,6 +205,27 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
   const std::string text = RenderText(explained);
   EXPECT_NE(text.find("\"旧署名\" -- no signature file of this mailbox has this name"), std::string::npos) << text;
   EXPECT_NE(text.find("ひきとめられたドメイン ： rival.example rival.example "), std::string::npos) << text;
+}
+
+// A display name that the 8-byte prefix cuts inside a double-byte character
+// ("$$$1234" and 亜) is stored under what it becomes through UTF-16: the saved
+// element is the file's, as the settings dialog finds it again.
+TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
+  testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
+  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsLists lists;
+  checker.LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  }
+  checker.SaveSettings(lists);
+
+  const Explanation explained = Run(PlainMessage("本文\r\ncut"), "b@other.example");
+  ASSERT_EQ(explained.signatures.size(), 2u);
+  for (const SignatureExplained& signature : explained.signatures) {
+    EXPECT_EQ(signature.inCatalogue, true) << AnsiToUtf8(signature.finding.name.value_or(""));
+  }
+  EXPECT_EQ(RenderText(explained).find("no signature file of this mailbox"), std::string::npos);
 }
 
 // A keyword found only where the switches leave out is listed with why, at

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "checks/uPostwarden.h"
+#include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
 namespace pw::explain {
@@ -108,6 +110,33 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
     EXPECT_NE(findings[0].place.find(c.place), std::string::npos) << findings[0].place;
     if (c.signatureFile) std::filesystem::remove(extra);
   }
+}
+
+// A display name that the 8-byte prefix cuts inside a double-byte character
+// ("$$$1234" and 亜, whose trail byte 0x9F is left) is stored under what it
+// becomes through UTF-16, and the dialog finds it again by that name.
+TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
+  WriteSignatureFile("$$$1234亜1.txt", "cut\r\n");
+  WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
+  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsLists lists;
+  checker.LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  }
+  checker.SaveSettings(lists);
+  checker.LoadSettings(lists);
+  ASSERT_EQ(lists.trvDomain.RootCount(), 3u);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    ASSERT_EQ(lists.trvDomain.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";
+  }
+
+  // Both cut names are stored as "?1", so the file cannot tell their domains
+  // apart; and neither element is foreign to the mailbox.
+  std::vector<std::string> kinds;
+  for (const LintFinding& finding : Run()) kinds.push_back(finding.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"duplicate-signature-file-name", "duplicate-signature"}))
+      << RenderLintText(Run());
 }
 
 TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
