@@ -17,34 +17,34 @@ namespace {
 
 constexpr std::size_t kExcerptReach = 16;
 
-Excerpt ExcerptAt(std::u16string_view source, const TDivideSource& message, std::size_t position, std::size_t length) {
+Excerpt ExcerptAt(const TDivideSource& message, std::size_t position, std::size_t length) {
   const std::u16string_view body = message.Body();
   position = std::min(position, body.size());
   length = std::min(length, body.size() - position);
   const std::size_t from = position > kExcerptReach ? position - kExcerptReach : 0;
   const std::size_t to = std::min(body.size(), position + length + kExcerptReach);
   Excerpt excerpt;
-  excerpt.place = PlaceInBody(source, message.BodyStart(), position);
+  excerpt.place = PlaceInBody(message.LineStarts(), position);
   excerpt.before = Utf16ToUtf8(body.substr(from, position - from));
   excerpt.match = Utf16ToUtf8(body.substr(position, length));
   excerpt.after = Utf16ToUtf8(body.substr(position + length, to - position - length));
   return excerpt;
 }
 
-std::vector<KeywordExplained> ExplainKeywords(std::u16string_view source, const TDivideSource& message,
+std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
                                               const std::vector<checks::KeywordFinding>& findings) {
   std::vector<KeywordExplained> explained;
   for (const checks::KeywordFinding& found : findings) {
-    explained.push_back({found, ExcerptAt(source, message, found.position, found.length)});
+    explained.push_back({found, ExcerptAt(message, found.position, found.length)});
   }
   return explained;
 }
 
-std::vector<LeftOutExplained> ExplainLeftOut(std::u16string_view source, const TDivideSource& message,
+std::vector<LeftOutExplained> ExplainLeftOut(const TDivideSource& message,
                                              const std::vector<checks::LeftOutFinding>& findings) {
   std::vector<LeftOutExplained> explained;
   for (const checks::LeftOutFinding& found : findings) {
-    explained.push_back({found, ExcerptAt(source, message, found.finding.position, found.finding.length)});
+    explained.push_back({found, ExcerptAt(message, found.finding.position, found.finding.length)});
   }
   return explained;
 }
@@ -199,25 +199,12 @@ void JsonDomains(JsonWriter& json, const char* key, const std::vector<std::strin
 
 }  // namespace
 
-Place PlaceInBody(std::u16string_view source, std::size_t bodyStart, std::size_t position) {
-  Place place;
-  std::size_t i = std::min(bodyStart, source.size());
-  // The body begins with the LF that ends the blank line in front of it.
-  if (i < source.size() && source[i] == u'\n') ++i;
-  std::size_t counted = 0;
-  for (; i < source.size(); ++i) {
-    const char16_t c = source[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') ++i;
-      ++place.line;
-      place.column = 1;
-      continue;
-    }
-    if (counted == position) break;
-    ++counted;
-    ++place.column;
-  }
-  return place;
+Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position) {
+  // An empty line begins where the next one does: a position belongs to the
+  // last line that begins at or before it.
+  const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), position);
+  if (next == lineStarts.begin()) return {};
+  return {static_cast<std::size_t>(next - lineStarts.begin()), position - *(next - 1) + 1};
 }
 
 Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
@@ -227,13 +214,13 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
   const TDivideSource& message = *checker.Message();
 
   explanation.feeling = checker.FindFeeling(checks::KeywordDetail::WithLeftOut);
-  explanation.feelingKeywords = ExplainKeywords(source, message, explanation.feeling.keywords);
-  explanation.feelingLeftOut = ExplainLeftOut(source, message, explanation.feeling.leftOut);
+  explanation.feelingKeywords = ExplainKeywords(message, explanation.feeling.keywords);
+  explanation.feelingLeftOut = ExplainLeftOut(message, explanation.feeling.leftOut);
   explanation.feelingPrompts = checks::FeelingPrompts(explanation.feeling);
 
   explanation.attachment = checker.FindAttachment(checks::KeywordDetail::WithLeftOut);
-  explanation.attachmentKeywords = ExplainKeywords(source, message, explanation.attachment.keywords);
-  explanation.attachmentLeftOut = ExplainLeftOut(source, message, explanation.attachment.leftOut);
+  explanation.attachmentKeywords = ExplainKeywords(message, explanation.attachment.keywords);
+  explanation.attachmentLeftOut = ExplainLeftOut(message, explanation.attachment.leftOut);
   explanation.attachmentPrompts = checks::AttachmentPrompts(explanation.attachment);
 
   checker.CollectRecipientDomains(to, cc, bcc);
@@ -254,7 +241,7 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
     if (catalogue) signature.inCatalogue = found.name && catalogue->contains(*found.name);
     signature.window = Utf16ToUtf8(body.substr(found.windowStart, found.windowLength));
     if (found.used) {
-      signature.excerpt = ExcerptAt(source, message, found.position, checks::SearchForm(found.text).size());
+      signature.excerpt = ExcerptAt(message, found.position, checks::SearchForm(found.text).size());
     }
   }
   return explanation;

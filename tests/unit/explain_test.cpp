@@ -132,23 +132,23 @@ TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
   struct Case {
     const char* name;
     std::u16string source;
-    size_t bodyStart;
     size_t position;
     size_t line;
     size_t column;
   };
-  // The body begins after "H\r\n\r", with the LF that ends the blank line.
   const Case cases[] = {
-      {"first character", u"H\r\n\r\nab\r\ncd", 4, 0, 1, 1},
-      {"after CR LF", u"H\r\n\r\nab\r\ncd", 4, 3, 2, 2},
-      {"after a lone LF and a lone CR", u"H\r\n\r\na\nb\rcd", 4, 3, 3, 2},
-      {"after an empty line", u"H\r\n\r\na\r\n\r\nb", 4, 1, 3, 1},
-      {"the end of the body", u"H\r\n\r\nab", 4, 2, 1, 3},
-      {"a body that does not begin with LF", u"ab\ncd", 0, 2, 2, 1},
+      {"first character", u"H\r\n\r\nab\r\ncd", 0, 1, 1},
+      {"after CR LF", u"H\r\n\r\nab\r\ncd", 3, 2, 2},
+      {"after a lone LF and a lone CR", u"H\r\n\r\na\nb\rcd", 3, 3, 2},
+      {"after an empty line", u"H\r\n\r\na\r\n\r\nb", 1, 3, 1},
+      {"the end of the body", u"H\r\n\r\nab", 2, 1, 3},
+      {"the end of a body that ends in a break", u"H\r\n\r\nab\r\n", 2, 2, 1},
+      {"a source without a blank line", u"H\r\nab\ncd", 2, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Place place = PlaceInBody(c.source, c.bodyStart, c.position);
+    const TDivideSource message(c.source);
+    const Place place = PlaceInBody(message.LineStarts(), c.position);
     EXPECT_EQ(place.line, c.line);
     EXPECT_EQ(place.column, c.column);
   }
