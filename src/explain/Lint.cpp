@@ -16,22 +16,70 @@ namespace pw::explain {
 
 namespace {
 
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+
+// An element and where it sits: its parent's entry in the list of elements
+// and its number among the parent's children of its name. A path is made
+// from these only for an element that a finding names, so a deep file costs
+// one entry per element, not a copy of every ancestor's name.
 struct Placed {
   xml::NodePtr element;
   xml::NodePtr parent;  // null for the root
-  std::string path;     // UTF-8
+  std::size_t up = kNoParent;
+  std::size_t number = 1;
 };
 
-// Every element below the root with its path, such as
-// /config_root/config_group_of_sign[1]/sign[2], in document order.
-void Walk(const xml::NodePtr& element, const xml::NodePtr& parent, const std::string& path, std::vector<Placed>& out) {
-  out.push_back({element, parent, path});
+// Every element from the root down, in document order; a parent comes before
+// its children.
+void Walk(const xml::NodePtr& element, const xml::NodePtr& parent, std::size_t up, std::size_t number,
+          std::vector<Placed>& out) {
+  const std::size_t self = out.size();
+  out.push_back({element, parent, up, number});
   std::map<std::u16string, std::size_t> seen;
   for (const xml::NodePtr& child : element->Children()) {
     if (child->Kind() != xml::NodeKind::Element) continue;
-    const std::u16string name = child->Name();
-    Walk(child, element, path + "/" + Utf16ToUtf8(name) + "[" + std::to_string(++seen[name]) + "]", out);
+    Walk(child, element, self, ++seen[child->Name()], out);
   }
+}
+
+// A path stays readable and its length bounded whatever the file holds: a
+// name far longer than any of the settings file's own keeps its beginning,
+// and a path far deeper than theirs keeps its first and last steps.
+constexpr std::size_t kMostNameShown = 64;
+constexpr std::size_t kFirstStepsShown = 3;
+constexpr std::size_t kLastStepsShown = 4;
+
+std::string Step(const Placed& placed) {
+  std::u16string name = placed.element->Name();
+  if (name.size() > kMostNameShown) {
+    std::size_t cut = kMostNameShown - 1;
+    if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
+    name = name.substr(0, cut) + u"\u2026";
+  }
+  std::string step = "/" + Utf16ToUtf8(name);
+  if (placed.up != kNoParent) step += "[" + std::to_string(placed.number) + "]";
+  return step;
+}
+
+// The element's path, such as /config_root/config_group_of_sign[1]/sign[2].
+std::string PathOf(const std::vector<Placed>& elements, const Placed& placed) {
+  std::vector<const Placed*> steps;
+  for (const Placed* at = &placed;; at = &elements[at->up]) {
+    steps.push_back(at);
+    if (at->up == kNoParent) break;
+  }
+  std::string path;
+  const std::size_t depth = steps.size();
+  for (std::size_t i = 0; i < depth; ++i) {
+    const std::size_t level = depth - 1 - i;
+    if (depth > kFirstStepsShown + kLastStepsShown + 1 && i == kFirstStepsShown) {
+      path += "/...(" + std::to_string(depth - kFirstStepsShown - kLastStepsShown) + " levels)";
+      i = depth - kLastStepsShown - 1;
+      continue;
+    }
+    path += Step(*steps[level]);
+  }
+  return path;
 }
 
 std::string Quoted(std::u16string_view text) { return "\"" + Utf16ToUtf8(text) + "\""; }
@@ -56,17 +104,19 @@ class Linter {
  public:
   std::vector<LintFinding> findings;
 
+  std::string Path(const Placed& placed) const { return PathOf(elements_, placed); }
+
   // The switches that leave quoted lines and the signature out of the keyword
   // checks count from the root's first such element alone, and only "1"
   // switches one on.
   void Scope(const Placed& placed, const xml::NodePtr& root, std::size_t& scopes) {
     if (placed.parent != root) {
-      Add("scope-outside-root", placed.path,
+      Add("scope-outside-root", Path(placed),
           "the element is not directly under the root: neither the checks nor the settings dialog read it");
       return;
     }
     if (++scopes > 1) {
-      Add("scope-repeated", placed.path,
+      Add("scope-repeated", Path(placed),
           "only the first config_of_keyword_scope counts: this one is ignored and the next save drops it");
       return;
     }
@@ -74,7 +124,7 @@ class Linter {
                                  checks::kSkipQuoteOfCustmized, checks::kSkipSignOfCustmized}) {
       const std::optional<std::u16string> value = placed.element->Attribute(name);
       if (!value || *value == u"0" || *value == u"1") continue;
-      Add("scope-value", placed.path,
+      Add("scope-value", Path(placed),
           Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
     }
   }
@@ -120,20 +170,20 @@ class Linter {
   void Keyword(const Placed& placed, std::set<std::u16string>& earlier, bool feeling) {
     const std::u16string text = checks::LeadingText(*placed.element);
     if (text.empty()) {
-      Add("empty-keyword", placed.path, "the keyword is empty: it never matches");
+      Add("empty-keyword", Path(placed), "the keyword is empty: it never matches");
     } else if (text.find_first_of(u"\r\n") != std::u16string::npos) {
-      Add("keyword-line-break", placed.path,
+      Add("keyword-line-break", Path(placed),
           "the keyword " + Quoted(text) + " holds a line break, which the searched body never has: it never matches");
     } else if (AnsiToUtf16(Utf16ToAnsi(text)) != text) {
-      Add("keyword-not-shift-jis", placed.path,
+      Add("keyword-not-shift-jis", Path(placed),
           "the keyword " + Quoted(text) + " holds a character that Shift_JIS cannot carry: it is searched as \"" +
               AnsiToUtf8(Utf16ToAnsi(text)) + "\" and never matches the text as written");
     }
     if (!text.empty() && !earlier.insert(text).second) {
-      Add("duplicate-keyword", placed.path, "the keyword " + Quoted(text) + " is registered twice");
+      Add("duplicate-keyword", Path(placed), "the keyword " + Quoted(text) + " is registered twice");
     }
     if (feeling && placed.element->ChildElements(u"message_of_custmized").empty()) {
-      Add("no-confirmation-message", placed.path,
+      Add("no-confirmation-message", Path(placed),
           "the feeling keyword " + Quoted(text) + " has no confirmation message: it is found but nothing is asked");
     }
   }
@@ -141,31 +191,31 @@ class Linter {
   void Signature(const Placed& placed, const std::set<std::string>& catalogue, std::set<std::string>& earlierNames) {
     const std::optional<std::u16string> name = placed.element->Attribute(u"name");
     if (!name) {
-      Add("signature-without-name", placed.path,
+      Add("signature-without-name", Path(placed),
           "the signature has no name: the settings dialog never shows it and its next save drops it, yet the "
           "check still holds domains back with it");
     } else {
       const std::string ansiName = Utf16ToAnsi(*name);
       if (!catalogue.contains(ansiName)) {
-        Add("signature-not-in-mailbox", placed.path,
+        Add("signature-not-in-mailbox", Path(placed),
             "no signature file of this mailbox has the name " + Quoted(*name) +
                 ": the check still holds domains back with it, the settings dialog does not show it and its next "
                 "save drops it");
       }
       if (!earlierNames.insert(ansiName).second) {
-        Add("duplicate-signature", placed.path, "a signature named " + Quoted(*name) + " comes earlier in the file");
+        Add("duplicate-signature", Path(placed), "a signature named " + Quoted(*name) + " comes earlier in the file");
       }
     }
     std::u16string text = checks::LeadingText(*placed.element);
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    if (text.empty()) Add("empty-signature", placed.path, "the signature's text is empty: it never counts as used");
+    if (text.empty()) Add("empty-signature", Path(placed), "the signature's text is empty: it never counts as used");
     std::set<std::u16string> domains;
     std::size_t index = 0;
     for (const xml::NodePtr& domain : placed.element->ChildElements(u"domain")) {
       ++index;
       const std::u16string value = checks::LeadingText(*domain);
       if (!domains.insert(value).second) {
-        Add("duplicate-domain", placed.path + "/domain[" + std::to_string(index) + "]",
+        Add("duplicate-domain", Path(placed) + "/domain[" + std::to_string(index) + "]",
             "the domain " + Quoted(value) + " is allowed twice for this signature");
       }
     }
@@ -185,20 +235,19 @@ class Linter {
     }
     const xml::NodePtr root = document->DocumentElement();
     if (!root) return;
-    std::vector<Placed> elements;
-    Walk(root, nullptr, "/" + Utf16ToUtf8(root->Name()), elements);
+    Walk(root, nullptr, kNoParent, 1, elements_);
 
     std::set<std::u16string> feeling, attachment;
     std::set<std::string> signNames;
     std::size_t scopes = 0;
-    for (const Placed& placed : elements) {
+    for (const Placed& placed : elements_) {
       if (!placed.parent) continue;
       const std::u16string name = placed.element->Name();
       const auto expected = ExpectedParents().find(name);
       if (expected != ExpectedParents().end()) {
         const std::u16string parent = placed.parent == root ? u"" : placed.parent->Name();
         if (parent != expected->second) {
-          Add("outside-group", placed.path,
+          Add("outside-group", Path(placed),
               expected->second.empty()
                   ? "the group is not directly under the root: the settings dialog does not read it"
                   : "the element is not directly under " + Utf16ToUtf8(expected->second) +
@@ -213,6 +262,9 @@ class Linter {
       if (name == u"sign") Signature(placed, catalogue, signNames);
     }
   }
+
+ private:
+  std::vector<Placed> elements_;
 };
 
 }  // namespace

@@ -139,6 +139,24 @@ TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
       << RenderLintText(Run());
 }
 
+// However deep and long-named the elements above it, a finding's place keeps
+// the first and last steps of its path and the beginning of each long name.
+TEST_F(LintTest, ADeepPlaceIsShortenedInTheMiddle) {
+  const std::string longName(100, 'n');
+  std::string open, close;
+  for (int i = 0; i < 20; ++i) {
+    open += "<" + longName + ">";
+    close = "</" + longName + ">" + close;
+  }
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) + "</config_group_of_sign>" + open +
+                       "<a/><a><keyword_of_attachfile/></a>" + close);
+  const std::vector<LintFinding> findings = Run();
+  ASSERT_EQ(findings.size(), 2u) << RenderLintText(findings);
+  const std::string shown = std::string(63, 'n') + "…[1]";
+  EXPECT_EQ(findings[0].place, "/config_root/" + shown + "/" + shown + "/...(16 levels)/" + shown + "/" + shown +
+                                   "/a[2]/keyword_of_attachfile[1]");
+}
+
 TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
   folder.WriteBytes("<config_root><config_group_of_sign>");
   std::vector<LintFinding> findings = Run();
