@@ -7,6 +7,7 @@
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
@@ -62,8 +63,11 @@ std::set<std::string> CatalogueNames(const TCheckSign& checker) {
 
 std::string Utf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
 
-// A prompt's text and captions as the terminal shows them: line breaks as LF,
-// the captions without their accelerator marks.
+// An ANSI text as the terminal shows it, every control escaped.
+std::string Shown(const std::string& ansi) { return VisibleText(AnsiToUtf8(ansi)); }
+
+// A prompt's captions as the terminal shows them, without their accelerator
+// marks.
 std::string PlainCaption(const std::string& ansi) {
   const std::string utf8 = Utf8(ansi);
   std::string out;
@@ -72,28 +76,33 @@ std::string PlainCaption(const std::string& ansi) {
     else if (utf8[i] == '&') continue;
     out += utf8[i];
   }
-  return out;
+  return VisibleText(out);
 }
 
-std::string Indented(const std::string& text, const std::string& indent) {
+// A prompt's text line by line as the prompt shows it: CR LF, a lone CR and
+// a lone LF each end a line.
+std::string Indented(const std::string& utf8, const std::string& indent) {
   std::string out = indent;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') continue;
-    out += text[i];
-    if (text[i] == '\n' && i + 1 < text.size()) out += indent;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] != '\r' && utf8[i] != '\n') continue;
+    out += VisibleText(std::string_view(utf8).substr(lineStart, i - lineStart)) + "\n";
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    lineStart = i + 1;
+    if (lineStart < utf8.size()) out += indent;
   }
-  return out;
+  return out + VisibleText(std::string_view(utf8).substr(std::min(lineStart, utf8.size())));
 }
 
 std::string PlaceText(const Excerpt& excerpt) {
   return "line " + std::to_string(excerpt.place.line) + ", column " + std::to_string(excerpt.place.column) + ": ..." +
-         excerpt.before + "[" + excerpt.match + "]" + excerpt.after + "...";
+         VisibleText(excerpt.before) + "[" + VisibleText(excerpt.match) + "]" + VisibleText(excerpt.after) + "...";
 }
 
 void TextPrompts(std::string& out, const std::vector<PromptRequest>& prompts) {
   for (std::size_t i = 0; i < prompts.size(); ++i) {
     const PromptRequest& prompt = prompts[i];
-    out += "  prompt " + std::to_string(i + 1) + ": [" + Utf8(prompt.title) + "] " + PlainCaption(prompt.yesCaption) +
+    out += "  prompt " + std::to_string(i + 1) + ": [" + Shown(prompt.title) + "] " + PlainCaption(prompt.yesCaption) +
            " / " + PlainCaption(prompt.noCaption) + "\n";
     out += Indented(Utf8(prompt.text), "    | ") + "\n";
   }
@@ -104,13 +113,13 @@ std::string Verdict(const std::vector<PromptRequest>& prompts) { return prompts.
 std::string DomainList(const std::vector<std::string>& domains) {
   if (domains.empty()) return "(none)";
   std::string out;
-  for (const std::string& domain : domains) out += (out.empty() ? "\"" : ", \"") + Utf8(domain) + "\"";
+  for (const std::string& domain : domains) out += (out.empty() ? "\"" : ", \"") + Shown(domain) + "\"";
   return out;
 }
 
 void TextKeywords(std::string& out, const std::vector<KeywordExplained>& keywords, bool feeling) {
   for (const KeywordExplained& keyword : keywords) {
-    out += "  keyword #" + std::to_string(keyword.finding.element + 1) + " \"" + Utf8(keyword.finding.keyword) +
+    out += "  keyword #" + std::to_string(keyword.finding.element + 1) + " \"" + Shown(keyword.finding.keyword) +
            "\" found at " + PlaceText(keyword.excerpt) + "\n";
     if (feeling && !keyword.finding.message) out += "    no confirmation message: passes silently\n";
   }
@@ -167,7 +176,7 @@ void TextLeftOut(std::string& out, const checks::ScopeSwitches& scope, const std
   out += "  left out of the search: " + ScopeText(scope) + "\n";
   for (const LeftOutExplained& left : leftOut) {
     out += "  keyword #" + std::to_string(left.finding.finding.element + 1) + " \"" +
-           Utf8(left.finding.finding.keyword) + "\" left out (" + WhyText(left.finding.leftOut) + ") at " +
+           Shown(left.finding.finding.keyword) + "\" left out (" + WhyText(left.finding.leftOut) + ") at " +
            PlaceText(left.excerpt) + "\n";
   }
 }
@@ -274,15 +283,15 @@ std::string RenderText(const Explanation& e) {
   } else {
     out += "  recipient domains: " + DomainList(e.signature.recipientDomains) + "\n";
     if (e.signatures.empty()) out += "  the settings file holds no signature\n";
-    if (e.catalogueError) out += "  the mailbox's signature files could not be listed: " + Utf8(*e.catalogueError) + "\n";
+    if (e.catalogueError) out += "  the mailbox's signature files could not be listed: " + Shown(*e.catalogueError) + "\n";
   }
   for (const SignatureExplained& s : e.signatures) {
     const checks::SignatureFinding& f = s.finding;
     out += "  signature #" + std::to_string(f.element + 1) + " " +
-           (f.name ? "\"" + Utf8(*f.name) + "\"" : std::string("(no name)"));
+           (f.name ? "\"" + Shown(*f.name) + "\"" : std::string("(no name)"));
     if (s.inCatalogue && !*s.inCatalogue) out += " -- no signature file of this mailbox has this name; it still holds domains back";
     out += "\n    tail window (" + std::to_string(f.windowLength) + " characters, for " +
-           std::to_string(f.text.size()) + " bytes of signature): \"" + s.window + "\"\n";
+           std::to_string(f.text.size()) + " bytes of signature): \"" + VisibleText(s.window) + "\"\n";
     if (f.used) out += "    used: found at " + PlaceText(*s.excerpt) + "\n";
     else if (f.text.empty()) out += "    not used: its text is empty\n";
     else out += "    not used: its text is not in the tail window\n";

@@ -7,6 +7,7 @@
 
 #include "checks/SettingsDocument.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -279,7 +280,9 @@ std::vector<LintFinding> Lint(const std::string& dataFolder, const std::string& 
 std::string RenderLintText(const std::vector<LintFinding>& findings) {
   if (findings.empty()) return "nothing found\n";
   std::string out;
-  for (const LintFinding& finding : findings) out += finding.place + ": " + finding.problem + " [" + finding.kind + "]\n";
+  for (const LintFinding& finding : findings) {
+    out += VisibleText(finding.place) + ": " + VisibleText(finding.problem) + " [" + finding.kind + "]\n";
+  }
   return out;
 }
 

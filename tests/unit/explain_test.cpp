@@ -6,6 +6,7 @@
 
 #include "checks/uPostwarden.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
 #include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
@@ -271,8 +272,59 @@ TEST_F(ExplainTest, LeftOutKeywordsTellTheQuotedLineOrTheSignature) {
   EXPECT_NE(json.find("\"reason\":\"quoted_line\",\"quoted_line\":3,\"line\":3"), std::string::npos) << json;
 }
 
-TEST(JsonTest, StringsAreEscaped) {
-  EXPECT_EQ(JsonString("a\"b\\c\r\n\t\x01 日本"), "\"a\\\"b\\\\c\\r\\n\\t\\u0001 日本\"");
+// Controls, DEL, C1 controls and the bidirectional marks, overrides and
+// isolates never reach a terminal or a script as themselves.
+TEST(VisibleTextTest, ControlAndBidiCharactersAreEscapedInTextAndJson) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain text and backslashes stay", "日本 a\\b", "日本 a\\b", "\"日本 a\\\\b\""},
+      {"line breaks and a tab", "a\r\nb\tc", "a\\r\\nb\\tc", "\"a\\r\\nb\\tc\""},
+      {"a title sequence and a screen clear", "\x1b]2;x\x07\x1b[2J", "\\x1b]2;x\\x07\\x1b[2J",
+       "\"\\u001b]2;x\\u0007\\u001b[2J\""},
+      {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f", "\"a\\u0000b\\u007f\""},
+      {"8-bit CSI and another C1 control", "\xC2\x9B" "2J\xC2\x80", "\\u009b2J\\u0080", "\"\\u009b2J\\u0080\""},
+      {"bidirectional overrides, isolates and marks",
+       "\xE2\x80\xAE" "txt.exe\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+       "\\u202etxt.exe\\u2066\\u2069\\u200e\\u200f\\u061c",
+       "\"\\u202etxt.exe\\u2066\\u2069\\u200e\\u200f\\u061c\""},
+      {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029", "\"a\\u2028b\\u2029\""},
+      {"a byte that begins no character", "a\x9B" "b", "a\\x9bb", "\"a\\ufffdb\""},
+      {"a quote", "\"", "\"", "\"\\\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VisibleText(c.utf8), c.text);
+    EXPECT_EQ(JsonString(c.utf8), c.json);
+  }
+}
+
+// Whatever the message and the settings file hold, each line of the text
+// output is one line on the terminal and acts on nothing.
+TEST_F(ExplainTest, NoControlCharacterReachesTheOutput) {
+  folder.WriteSettings(
+      "<config_group_of_sign><sign name=\"a&#10;b&#x202E;c\">sig<domain>x.example</domain></sign>"
+      "</config_group_of_sign><config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>"
+      "one&#13;&#10;two</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  const Explanation explained =
+      Run(PlainMessage("\x1b]2;title\x07結婚\x1b[2J\r\nsig\x07"), "a@y.example");
+  const std::string text = RenderText(explained);
+  for (const char c : text) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c) << "\n" << text;
+  }
+  EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  EXPECT_NE(text.find("...\\x1b]2;title\\x07[結婚]\\x1b[2Jsig\\x07..."), std::string::npos) << text;
+  EXPECT_NE(text.find("signature #1 \"a\\nb?c\""), std::string::npos) << text;
+  EXPECT_NE(text.find("bytes of signature): \"ig\\x07\""), std::string::npos) << text;
+  EXPECT_NE(text.find("    | one\n    | two\n"), std::string::npos) << "the message's own lines stay lines\n" << text;
+
+  const std::string json = RenderJson(explained);
+  for (const char c : json) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_NE(json.find("\"before\":\"\\u001b]2;title\\u0007\""), std::string::npos) << json;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "checks/uPostwarden.h"
@@ -155,6 +156,30 @@ TEST_F(LintTest, ADeepPlaceIsShortenedInTheMiddle) {
   const std::string shown = std::string(63, 'n') + "…[1]";
   EXPECT_EQ(findings[0].place, "/config_root/" + shown + "/" + shown + "/...(16 levels)/" + shown + "/" + shown +
                                    "/a[2]/keyword_of_attachfile[1]");
+}
+
+// A keyword with a line break, an override and an 8-bit CSI is one finding
+// on one line; a signature file's name cannot retitle or clear the terminal.
+TEST_F(LintTest, ControlCharactersAreShownEscaped) {
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) +
+                       "</config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>添&#10;付"
+                       "&#x202E;&#x9B;2J</keyword_of_attachfile></config_group_of_attachfile>");
+#ifndef _WIN32
+  // Only POSIX lets a file's name hold controls.
+  WriteSignatureFile("$$$00002\x1b]2;owned\x07\x1b[2J.txt", "");
+#endif
+  const std::vector<LintFinding> findings = Run();
+  const std::string text = RenderLintText(findings);
+  for (const char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+  EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+  EXPECT_NE(text.find("the keyword \"添\\n付\\u202e\\u009b2J\" holds a line break"), std::string::npos) << text;
+#ifndef _WIN32
+  EXPECT_NE(text.find("\\x1b]2;owned\\x07\\x1b[2J.txt: the signature's text is empty"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(findings.size())) << text;
+#endif
+  const std::string json = RenderLintJson(findings);
+  EXPECT_NE(json.find("添\\n付\\u202e\\u009b2J"), std::string::npos) << json;
 }
 
 TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
