@@ -46,6 +46,7 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
   std::vector<bool> kept(list.keywords.size(), false);
   for (const KeywordFinding& finding : found) kept[finding.element] = true;
   std::vector<KeywordFinding> candidates;
+  candidates.reserve(list.keywords.size());
   for (KeywordFinding& finding : KeywordFindingsAt(list, settings.FirstPositionsInBody(body))) {
     if (!kept[finding.element]) candidates.push_back(std::move(finding));
   }
@@ -55,6 +56,7 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
     occurrences.push_back({finding.position, finding.position + finding.length});
   }
   const std::vector<const LeftOut*> parts = LeftOutsAt(scope, occurrences);
+  leftOut.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (parts[i] != nullptr) leftOut.push_back({std::move(candidates[i]), *parts[i]});
   }

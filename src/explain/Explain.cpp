@@ -35,6 +35,7 @@ Excerpt ExcerptAt(const TDivideSource& message, std::size_t position, std::size_
 std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
                                               const std::vector<checks::KeywordFinding>& findings) {
   std::vector<KeywordExplained> explained;
+  explained.reserve(findings.size());
   for (const checks::KeywordFinding& found : findings) {
     explained.push_back({found, ExcerptAt(message, found.position, found.length)});
   }
@@ -44,6 +45,7 @@ std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
 std::vector<LeftOutExplained> ExplainLeftOut(const TDivideSource& message,
                                              const std::vector<checks::LeftOutFinding>& findings) {
   std::vector<LeftOutExplained> explained;
+  explained.reserve(findings.size());
   for (const checks::LeftOutFinding& found : findings) {
     explained.push_back({found, ExcerptAt(message, found.finding.position, found.finding.length)});
   }

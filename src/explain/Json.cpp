@@ -23,7 +23,7 @@ std::string JsonString(std::string_view utf8) {
     else if (c == U'\r') out += "\\r";
     else if (c == U'\t') out += "\\t";
     else if (IsHiddenCharacter(c)) {
-      char escaped[8];
+      char escaped[16];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
       out += escaped;
     } else {

@@ -37,7 +37,7 @@ Decoded DecodeAt(std::string_view utf8, std::size_t at) {
 }
 
 std::string Hex(const char* format, unsigned value) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
