@@ -126,7 +126,7 @@ void BM_LintDeepFile(benchmark::State& state) {
 
 void FindingsArgs(benchmark::internal::Benchmark* b) {
   for (const int quoted : {0, 1}) {
-    for (const int n : {10000, 20000, 40000, 80000}) b->Args({n, quoted});
+    for (const int n : {10000, 20000, 40000}) b->Args({n, quoted});
   }
 }
 

@@ -17,31 +17,24 @@ namespace pw::explain {
 
 namespace {
 
-constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
-
-// An element and where it sits: its parent's entry in the list of elements
-// and its number among the parent's children of its name. A path is made
-// from these only for an element that a finding names, so a deep file costs
-// one entry per element, not a copy of every ancestor's name.
-struct Placed {
+// An element on the way down from the root: its name and its number among
+// its parent's children of that name.
+struct Step {
   xml::NodePtr element;
-  xml::NodePtr parent;  // null for the root
-  std::size_t up = kNoParent;
+  std::u16string name;
   std::size_t number = 1;
 };
 
-// Every element from the root down, in document order; a parent comes before
-// its children.
-void Walk(const xml::NodePtr& element, const xml::NodePtr& parent, std::size_t up, std::size_t number,
-          std::vector<Placed>& out) {
-  const std::size_t self = out.size();
-  out.push_back({element, parent, up, number});
-  std::map<std::u16string, std::size_t> seen;
-  for (const xml::NodePtr& child : element->Children()) {
-    if (child->Kind() != xml::NodeKind::Element) continue;
-    Walk(child, element, self, ++seen[child->Name()], out);
-  }
-}
+// The element being looked at and the elements above it, the root first.
+// Only this one way down is held, so a deep file costs its depth, and a path
+// is made only for an element that a finding names.
+using Ancestry = std::vector<Step>;
+
+struct Placed {
+  xml::NodePtr element;
+  xml::NodePtr parent;  // null for the root
+  const Ancestry* steps;
+};
 
 // A path stays readable and its length bounded whatever the file holds: a
 // name far longer than any of the settings file's own keeps its beginning,
@@ -50,35 +43,31 @@ constexpr std::size_t kMostNameShown = 64;
 constexpr std::size_t kFirstStepsShown = 3;
 constexpr std::size_t kLastStepsShown = 4;
 
-std::string Step(const Placed& placed) {
-  std::u16string name = placed.element->Name();
+std::string StepText(const Step& step, bool root) {
+  std::u16string_view name = step.name;
+  std::string text = "/";
   if (name.size() > kMostNameShown) {
     std::size_t cut = kMostNameShown - 1;
     if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
-    name = name.substr(0, cut) + u"\u2026";
+    text += Utf16ToUtf8(name.substr(0, cut)) + "\u2026";
+  } else {
+    text += Utf16ToUtf8(name);
   }
-  std::string step = "/" + Utf16ToUtf8(name);
-  if (placed.up != kNoParent) step += "[" + std::to_string(placed.number) + "]";
-  return step;
+  if (!root) text += "[" + std::to_string(step.number) + "]";
+  return text;
 }
 
 // The element's path, such as /config_root/config_group_of_sign[1]/sign[2].
-std::string PathOf(const std::vector<Placed>& elements, const Placed& placed) {
-  std::vector<const Placed*> steps;
-  for (const Placed* at = &placed;; at = &elements[at->up]) {
-    steps.push_back(at);
-    if (at->up == kNoParent) break;
-  }
+std::string PathOf(const Ancestry& steps) {
   std::string path;
   const std::size_t depth = steps.size();
   for (std::size_t i = 0; i < depth; ++i) {
-    const std::size_t level = depth - 1 - i;
     if (depth > kFirstStepsShown + kLastStepsShown + 1 && i == kFirstStepsShown) {
       path += "/...(" + std::to_string(depth - kFirstStepsShown - kLastStepsShown) + " levels)";
       i = depth - kLastStepsShown - 1;
       continue;
     }
-    path += Step(*steps[level]);
+    path += StepText(steps[i], i == 0);
   }
   return path;
 }
@@ -105,7 +94,7 @@ class Linter {
  public:
   std::vector<LintFinding> findings;
 
-  std::string Path(const Placed& placed) const { return PathOf(elements_, placed); }
+  static std::string Path(const Placed& placed) { return PathOf(*placed.steps); }
 
   // The switches that leave quoted lines and the signature out of the keyword
   // checks count from the root's first such element alone, and only "1"
@@ -236,36 +225,56 @@ class Linter {
     }
     const xml::NodePtr root = document->DocumentElement();
     if (!root) return;
-    Walk(root, nullptr, kNoParent, 1, elements_);
-
-    std::set<std::u16string> feeling, attachment;
-    std::set<std::string> signNames;
-    std::size_t scopes = 0;
-    for (const Placed& placed : elements_) {
-      if (!placed.parent) continue;
-      const std::u16string name = placed.element->Name();
-      const auto expected = ExpectedParents().find(name);
-      if (expected != ExpectedParents().end()) {
-        const std::u16string parent = placed.parent == root ? u"" : placed.parent->Name();
-        if (parent != expected->second) {
-          Add("outside-group", Path(placed),
-              expected->second.empty()
-                  ? "the group is not directly under the root: the settings dialog does not read it"
-                  : "the element is not directly under " + Utf16ToUtf8(expected->second) +
-                        ": the settings dialog does not show it and its next save drops it" +
-                        (name == u"domain" || name == u"message_of_custmized" ? std::string()
-                                                                              : ", yet the checks still use it"));
-        }
-      }
-      if (name == checks::kScopeElement) Scope(placed, root, scopes);
-      if (name == u"keyword_of_custmized") Keyword(placed, feeling, true);
-      if (name == u"keyword_of_attachfile") Keyword(placed, attachment, false);
-      if (name == u"sign") Signature(placed, catalogue, signNames);
-    }
+    Ancestry steps;
+    steps.reserve(xml::Document::kMaxDepth + 1);
+    steps.push_back({root, root->Name(), 1});
+    Visit(steps, catalogue);
   }
 
  private:
-  std::vector<Placed> elements_;
+  // The element at the end of `steps`, then each element below it, in
+  // document order.
+  void Visit(Ancestry& steps, const std::set<std::string>& catalogue) {
+    if (steps.size() > 1) Look(steps, catalogue);
+    const xml::NodePtr element = steps.back().element;
+    std::map<std::u16string, std::size_t> seen;
+    for (const xml::NodePtr& child : element->Children()) {
+      if (child->Kind() != xml::NodeKind::Element) continue;
+      std::u16string name = child->Name();
+      const std::size_t number = ++seen[name];
+      steps.push_back({child, std::move(name), number});
+      Visit(steps, catalogue);
+      steps.pop_back();
+    }
+  }
+
+  void Look(const Ancestry& steps, const std::set<std::string>& catalogue) {
+    const Step& self = steps.back();
+    const Step& parentStep = steps[steps.size() - 2];
+    const Placed placed{self.element, parentStep.element, &steps};
+    const std::u16string& name = self.name;
+    const auto expected = ExpectedParents().find(name);
+    if (expected != ExpectedParents().end()) {
+      const std::u16string_view parent = steps.size() == 2 ? std::u16string_view() : parentStep.name;
+      if (parent != expected->second) {
+        Add("outside-group", Path(placed),
+            expected->second.empty()
+                ? "the group is not directly under the root: the settings dialog does not read it"
+                : "the element is not directly under " + Utf16ToUtf8(expected->second) +
+                      ": the settings dialog does not show it and its next save drops it" +
+                      (name == u"domain" || name == u"message_of_custmized" ? std::string()
+                                                                            : ", yet the checks still use it"));
+      }
+    }
+    if (name == checks::kScopeElement) Scope(placed, steps.front().element, scopes_);
+    if (name == u"keyword_of_custmized") Keyword(placed, feeling_, true);
+    if (name == u"keyword_of_attachfile") Keyword(placed, attachment_, false);
+    if (name == u"sign") Signature(placed, catalogue, signNames_);
+  }
+
+  std::set<std::u16string> feeling_, attachment_;
+  std::set<std::string> signNames_;
+  std::size_t scopes_ = 0;
 };
 
 }  // namespace
