@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "checks/SettingsDocument.h"
 #include "explain/Json.h"
@@ -76,8 +77,8 @@ std::string Quoted(std::u16string_view text) { return "\"" + Utf16ToUtf8(text) +
 
 // Where each element that someone reads belongs: its parent's name, the root
 // being "".
-const std::map<std::u16string, std::u16string>& ExpectedParents() {
-  static const std::map<std::u16string, std::u16string> parents = {
+const std::unordered_map<std::u16string, std::u16string>& ExpectedParents() {
+  static const std::unordered_map<std::u16string, std::u16string> parents = {
       {u"config_group_of_sign", u""},
       {u"config_group_of_attachfile", u""},
       {u"config_group_of_custmized", u""},
@@ -236,13 +237,13 @@ class Linter {
   // document order.
   void Visit(Ancestry& steps, const std::set<std::string>& catalogue) {
     if (steps.size() > 1) Look(steps, catalogue);
-    const xml::NodePtr element = steps.back().element;
+    std::vector<xml::NodePtr> children = steps.back().element->Children();
     std::map<std::u16string, std::size_t> seen;
-    for (const xml::NodePtr& child : element->Children()) {
+    for (xml::NodePtr& child : children) {
       if (child->Kind() != xml::NodeKind::Element) continue;
       std::u16string name = child->Name();
       const std::size_t number = ++seen[name];
-      steps.push_back({child, std::move(name), number});
+      steps.push_back({std::move(child), std::move(name), number});
       Visit(steps, catalogue);
       steps.pop_back();
     }
@@ -251,9 +252,11 @@ class Linter {
   void Look(const Ancestry& steps, const std::set<std::string>& catalogue) {
     const Step& self = steps.back();
     const Step& parentStep = steps[steps.size() - 2];
-    const Placed placed{self.element, parentStep.element, &steps};
     const std::u16string& name = self.name;
     const auto expected = ExpectedParents().find(name);
+    // Most elements of a large file are none that anyone reads.
+    if (expected == ExpectedParents().end() && name != checks::kScopeElement) return;
+    const Placed placed{self.element, parentStep.element, &steps};
     if (expected != ExpectedParents().end()) {
       const std::u16string_view parent = steps.size() == 2 ? std::u16string_view() : parentStep.name;
       if (parent != expected->second) {
