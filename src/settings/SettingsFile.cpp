@@ -191,7 +191,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
     std::vector<Signature> nodes;
     for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
       TreeNode* node = lists.trvDomain.Root(i);
-      nodes.push_back({node, Ansi(AnsiToUtf16(node->Text()))});
+      nodes.push_back({node, SavedSignatureName(node->Text())});
     }
     return nodes;
   }();

@@ -44,6 +44,13 @@ std::string SignatureText(const std::string& content);
 // last 4 bytes.
 std::string SignatureDisplayName(const std::string& fileName);
 
+// The name under which a save stores a signature's display name, and by which
+// a load finds its element again: the display name's way through UTF-16, on
+// which a double-byte character that the prefix cut becomes '?'. Everything
+// that tells whether an element belongs to a signature file compares in this
+// form.
+std::string SavedSignatureName(const std::string& displayName);
+
 // Empties the lists and refills them from the signature files and the file at
 // `settingsPath`. A missing or unparseable file gives no domains and no
 // keywords and is not reported.

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "settings/SettingsFile.h"
 
 namespace pw {
@@ -31,6 +32,8 @@ std::string SignatureDisplayName(const std::string& fileName) {
   if (fileName.size() <= 12) return {};
   return fileName.substr(8, fileName.size() - 12);
 }
+
+std::string SavedSignatureName(const std::string& displayName) { return Utf16ToAnsi(AnsiToUtf16(displayName)); }
 
 SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::string& mailBox,
                                       SettingsLists& lists) {
