@@ -512,6 +512,20 @@ TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOthe
   EXPECT_EQ(ReadBytes(SettingsPath()), expected);
 }
 
+// The user learns of the bad bytes when the dialog opens, before any OK.
+TEST_F(SettingsDialogTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  WriteBytes(SettingsPath(), std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
+                                         "<config_group_of_sign><sign name=\"Work\"><domain>a.example\x81</domain>"
+                                         "</sign></config_group_of_sign></config_root>"));
+  SettingsDialogModel& dialog = Show();
+  ASSERT_EQ(user.errors.size(), 1u);
+  EXPECT_NE(user.errors[0].find(A("読み取れない文字")), std::string::npos) << AnsiToUtf8(user.errors[0]);
+  ASSERT_EQ(Signature("Work")->ChildCount(), 1u);
+  EXPECT_EQ(Signature("Work")->Child(0)->Text(), "a.example?");
+  EXPECT_TRUE(dialog.CloseRequested(false));
+}
+
 TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSurviveTheSave) {
   AddSignature("$$$00001Work.txt", "Work\n");
   std::filesystem::create_directory(temp.Path() / "box" / "$$$00002Elsewhere.txt");
