@@ -189,9 +189,38 @@ void AppendAttributeValue(std::u16string& out, std::u16string_view value) {
   }
 }
 
-// Comments and other kinds of node are not written: the plug-in's documents
-// hold elements, texts, attributes and processing instructions only. The walk
-// keeps its own stack, so no depth of nesting can exhaust the thread's.
+// Nothing that a comment or a CDATA section cannot hold reaches the file: a
+// "--" or a "]]>" is broken up, so the file stays well-formed whatever the
+// node was given.
+void AppendComment(std::u16string& out, std::u16string_view text) {
+  out += u"<!--";
+  char16_t last = 0;
+  for (char16_t c : text) {
+    if (c == u'-' && last == u'-') out += u' ';
+    last = IsForbiddenControl(c) ? u'?' : c;
+    out += last;
+  }
+  if (last == u'-') out += u' ';
+  out += u"-->";
+}
+
+void AppendCData(std::u16string& out, std::u16string_view text) {
+  out += u"<![CDATA[";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == u"]]>") {
+      out += u"]]]]><![CDATA[>";
+      i += 2;
+      continue;
+    }
+    out += IsForbiddenControl(text[i]) ? u'?' : text[i];
+  }
+  out += u"]]>";
+}
+
+// Other kinds of node are not written: the plug-in's documents hold elements,
+// texts, CDATA sections, comments, attributes and processing instructions
+// only. The walk keeps its own stack, so no depth of nesting can exhaust the
+// thread's.
 void AppendNode(std::u16string& out, const Node& top) {
   struct Open {
     std::u16string name;
@@ -222,7 +251,11 @@ void AppendNode(std::u16string& out, const Node& top) {
         return;
       }
       case NodeKind::Text:
-        AppendText(out, node.Text());
+        if (node.Name() == u"#cdata-section") {
+          AppendCData(out, node.Text());
+        } else {
+          AppendText(out, node.Text());
+        }
         return;
       case NodeKind::ProcessingInstruction: {
         out += u"<?";
@@ -235,8 +268,10 @@ void AppendNode(std::u16string& out, const Node& top) {
         out += u"?>";
         return;
       }
-      case NodeKind::Attribute:
       case NodeKind::Other:
+        if (node.Name() == u"#comment") AppendComment(out, node.Text());
+        return;
+      case NodeKind::Attribute:
         return;
     }
   };

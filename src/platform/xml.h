@@ -84,6 +84,10 @@ class Document {
   virtual NodePtr CreateTextNode(std::u16string_view text) = 0;
   virtual NodePtr CreateAttribute(std::u16string_view name) = 0;
   virtual NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) = 0;
+  // A comment's node is of kind Other, named "#comment"; a CDATA section's is
+  // of kind Text, named "#cdata-section", as the engines name them.
+  virtual NodePtr CreateComment(std::u16string_view text) = 0;
+  virtual NodePtr CreateCDataSection(std::u16string_view text) = 0;
   virtual void AppendChild(const NodePtr& child) = 0;
   virtual void SetPreserveWhiteSpace(bool preserve) = 0;
 
@@ -193,6 +197,7 @@ bool RefusedBeforeParsing(std::string_view shiftJisBody);
 // Serialises the document (without its declaration) as Save would, before
 // encoding, at any depth of nesting: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
 // LF and TAB; control characters that XML cannot carry at all become '?'.
+// Comments and CDATA sections are written as such.
 // Exposed for tests.
 std::u16string Serialize(const Document& document);
 

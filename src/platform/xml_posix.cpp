@@ -500,6 +500,24 @@ class LibxmlDocument : public Document {
     return Keep(Whole(xmlNewDocPI(state_->doc, AsXml(t), AsXml(d)), !d.empty()));
   }
 
+  NodePtr CreateComment(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    return Keep(Whole(xmlNewDocComment(state_->doc, AsXml(utf8)), !utf8.empty()));
+  }
+
+  NodePtr CreateCDataSection(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    if (utf8.size() > INT_MAX) Fail("text too long");
+    // libxml2 gives a CDATA section no name.
+    xmlNodePtr n = xmlNewCDataBlock(state_->doc, AsXml(utf8), static_cast<int>(utf8.size()));
+    if (n && !n->content && !utf8.empty()) {
+      xmlFreeNode(n);
+      n = nullptr;
+    }
+    if (!n) throw std::bad_alloc();
+    return Keep(n);
+  }
+
   void AppendChild(const NodePtr& child) override {
     xmlNodePtr c = Unwrap(child, state_);
     switch (c->type) {

@@ -162,7 +162,7 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
                      [&](const ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
       return std::nullopt;
     }
-    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}}, {KeptXmlItem::Kind::Close, {}, {}}};
+    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
   }
   auto& attributes = element.front().attributes;
   for (const ScopeAttribute& attribute : kScopeAttributes) {
@@ -308,12 +308,23 @@ KeptXml KeepElement(const xml::Node& element, bool* dropped) {
   };
   std::vector<Open> open;
   auto keep = [&](const xml::Node& node) {
-    if (node.Kind() == xml::NodeKind::Text) {
-      kept.push_back({KeptXmlItem::Kind::Text, node.Text(), {}});
-      return;
+    switch (node.Kind()) {
+      case xml::NodeKind::Text:
+        kept.push_back({node.Name() == u"#cdata-section" ? KeptXmlItem::Kind::CData : KeptXmlItem::Kind::Text,
+                        node.Text(), {}, {}});
+        return;
+      case xml::NodeKind::ProcessingInstruction:
+        if (savable(node.Name())) kept.push_back({KeptXmlItem::Kind::Instruction, node.Name(), {}, node.Text()});
+        return;
+      case xml::NodeKind::Other:
+        if (node.Name() == u"#comment") kept.push_back({KeptXmlItem::Kind::Comment, node.Text(), {}, {}});
+        return;
+      case xml::NodeKind::Element:
+      case xml::NodeKind::Attribute:
+        break;
     }
     if (node.Kind() != xml::NodeKind::Element || !savable(node.Name())) return;
-    KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}};
+    KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}, {}};
     for (const xml::NodePtr& attribute : node.Attributes()) {
       if (savable(attribute->Name())) item.attributes.emplace_back(attribute->Name(), attribute->Text());
     }
@@ -324,7 +335,7 @@ KeptXml KeepElement(const xml::Node& element, bool* dropped) {
   while (!open.empty()) {
     Open& top = open.back();
     if (top.next == top.children.size()) {
-      kept.push_back({KeptXmlItem::Kind::Close, {}, {}});
+      kept.push_back({KeptXmlItem::Kind::Close, {}, {}, {}});
       open.pop_back();
       continue;
     }
@@ -343,6 +354,15 @@ void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept)
     switch (item.kind) {
       case KeptXmlItem::Kind::Text:
         AppendText(document, into, item.text);
+        break;
+      case KeptXmlItem::Kind::CData:
+        into.AppendChild(document.CreateCDataSection(item.text));
+        break;
+      case KeptXmlItem::Kind::Comment:
+        into.AppendChild(document.CreateComment(item.text));
+        break;
+      case KeptXmlItem::Kind::Instruction:
+        into.AppendChild(document.CreateProcessingInstruction(item.text, item.data));
         break;
       case KeptXmlItem::Kind::Open: {
         xml::NodePtr element = AppendElement(document, into, item.text);

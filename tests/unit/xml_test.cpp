@@ -153,6 +153,33 @@ TEST_F(XmlTest, ControlCharactersAreWrittenAsQuestionMarks) {
   EXPECT_EQ(back->DocumentElement()->Text(), u"sig???");
 }
 
+// Comments and CDATA sections are written as such, so that they still divide
+// the texts around them; what they cannot hold is broken up, never written
+// into a file that no longer loads.
+TEST_F(XmlTest, CommentsAndCdataSectionsAreWrittenAsSuch) {
+  auto doc = Document::Create();
+  NodePtr root = doc->CreateElement(u"r");
+  doc->AppendChild(root);
+  root->AppendChild(doc->CreateTextNode(u"a"));
+  root->AppendChild(doc->CreateComment(u" note "));
+  root->AppendChild(doc->CreateCDataSection(u"<b>&"));
+  root->AppendChild(doc->CreateComment(u"x--y-"));
+  root->AppendChild(doc->CreateCDataSection(u"c]]>d"));
+  EXPECT_EQ(Serialize(*doc), u"<r>a<!-- note --><![CDATA[<b>&]]><!--x- -y- --><![CDATA[c]]]]><![CDATA[>d]]></r>");
+
+  const std::string path = PathOf("c.xml");
+  doc->Save(path);
+  auto back = LoadFile(path);
+  ASSERT_TRUE(back);
+  const std::vector<NodePtr> children = back->DocumentElement()->Children();
+  ASSERT_GE(children.size(), 5u);  // the two last sections may be read as one
+  EXPECT_EQ(children[1]->Name(), u"#comment");
+  EXPECT_EQ(children[1]->Text(), u" note ");
+  EXPECT_EQ(children[2]->Name(), u"#cdata-section");
+  EXPECT_EQ(children[2]->Text(), u"<b>&");
+  EXPECT_EQ(back->DocumentElement()->Text(), u"a<b>&c]]>d");
+}
+
 TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
   auto doc = LoadFile(Write("t.xml",
                             "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
