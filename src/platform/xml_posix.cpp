@@ -774,7 +774,8 @@ class ParserText {
     try {
       while (text->at_ == text->ready_.size()) {
         if (text->from_ >= text->shiftJis_.size()) return 0;
-        text->DecodeNextBlock();
+        // A text too long to read ends the reading as a broken file would.
+        if (!text->DecodeNextBlock()) return -1;
       }
       const std::size_t n = std::min(static_cast<std::size_t>(size), text->ready_.size() - text->at_);
       std::memcpy(buffer, text->ready_.data() + text->at_, n);
@@ -787,17 +788,22 @@ class ParserText {
   }
 
   std::exception_ptr failure;
+  // The text's lengths are measured as it is decoded, before the parser has
+  // any of it.
+  detail::TextLengthScan scan;
 
  private:
-  void DecodeNextBlock() {
+  bool DecodeNextBlock() {
     // Large enough for the decoding table.
     constexpr std::size_t kBlock = std::size_t{1} << 18;
     const std::size_t to = PieceEnd(shiftJis_, from_, kBlock);
     wide_.clear();
     AppendAnsiAsUtf16(shiftJis_.substr(from_, to - from_), wide_);
+    if (!scan.Feed(wide_)) return false;
     ready_ = Utf16ToUtf8(wide_);
     at_ = 0;
     from_ = to;
+    return true;
   }
 
   std::string_view shiftJis_;
@@ -875,6 +881,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;
   xmlFreeParserCtxt(ctxt);
+  if (text->scan.Overlong()) return std::nullopt;
   if (reader.failure) std::rethrow_exception(reader.failure);
   if (text->failure) std::rethrow_exception(text->failure);
   // Lists that lack what could not be allocated are no reading of the file.
