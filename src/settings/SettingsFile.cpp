@@ -276,10 +276,13 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
 }
 
 std::string BackupNotice(OldFileReason reason, const std::string& backupPath) {
-  const char* why = reason == OldFileReason::InvalidBytes     ? "設定ファイルに読み取れない文字があったため"
-                    : reason == OldFileReason::UnsavedContent ? "設定ファイルにこの画面では扱えない内容があったため"
-                                                              : "設定ファイルを読み込めなかったため";
-  return Utf8ToAnsi(std::string(why) + "、元のファイルを次の名前で残しました。\r\n") + backupPath;
+  const std::string why =
+      reason == OldFileReason::InvalidBytes     ? Utf8ToAnsi("設定ファイルに読み取れない文字があったため")
+      : reason == OldFileReason::UnsavedContent ? Utf8ToAnsi("設定ファイルにこの画面では扱えない内容があったため")
+      : reason == OldFileReason::TextTooLong
+          ? Utf8ToAnsi("設定ファイルに上限の ") + TextLimitForUser() + Utf8ToAnsi(" 文字を超える文字列があったため")
+          : Utf8ToAnsi("設定ファイルを読み込めなかったため");
+  return why + Utf8ToAnsi("、元のファイルを次の名前で残しました。\r\n") + backupPath;
 }
 
 // The first free name of Postwarden.xml.bak, Postwarden.xml.1.bak, ...: an
@@ -394,6 +397,14 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
     document->SetPreserveWhiteSpace(true);
     if (!document->Load(settingsPath)) {
       lists.file.keepOldFile = files::Exists(settingsPath);
+      if (const std::optional<xml::OverlongText>& overlong = document->Overlong()) {
+        lists.file.keepReason = OldFileReason::TextTooLong;
+        result.errors.push_back(Utf8ToAnsi("設定ファイルの " + std::to_string(overlong->line) +
+                                           " 行目から始まる文字列が上限の ") +
+                                TextLimitForUser() +
+                                Utf8ToAnsi(" 文字を超えているため、設定ファイルを読み込めませんでした。"
+                                           "保存するときは、元のファイルを別の名前で残します。"));
+      }
       return result;
     }
     if (document->ReplacedInvalidBytes()) {

@@ -118,6 +118,7 @@ enum class OldFileReason {
   Unreadable,      // not well-formed, unreadable, or an error while reading
   InvalidBytes,    // bytes that are no Shift_JIS character, read as '?'
   UnsavedContent,  // elements the checks read but the save would not write back
+  TextTooLong,     // a text longer than any engine is trusted to read, so not read
 };
 
 // What the last loading learned about the settings file, for the next save.
