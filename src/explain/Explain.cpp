@@ -10,6 +10,7 @@
 #include "explain/Visible.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 #include "settings/SettingsFile.h"
 
 namespace pw::explain {
@@ -239,6 +240,16 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
   explanation.signaturePrompts = checks::SignaturePrompts(explanation.signature);
   checker.EndRun();
 
+  if (!explanation.feeling.settingsLoaded || !explanation.attachment.settingsLoaded ||
+      !explanation.signature.settingsLoaded) {
+    if (const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(checker.SettingsFilePath())) {
+      if (const std::optional<xml::OverlongText> overlong = xml::FindOverlongText(*bytes)) {
+        explanation.settingsProblem = "line " + std::to_string(overlong->line) + " begins a text longer than " +
+                                      std::to_string(xml::kMaxTextLength) + " characters, the most it may hold";
+      }
+    }
+  }
+
   std::optional<std::set<std::string>> catalogue;
   try {
     catalogue = CatalogueNames(checker);
@@ -258,10 +269,19 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
   return explanation;
 }
 
+namespace {
+
+std::string NotLoaded(const Explanation& e) {
+  return "  the settings file does not load" + (e.settingsProblem ? " (" + *e.settingsProblem + ")" : std::string()) +
+         ": the check passes\n";
+}
+
+}  // namespace
+
 std::string RenderText(const Explanation& e) {
   std::string out;
   out += "1. feeling check: " + Verdict(e.feelingPrompts) + "\n";
-  if (!e.feeling.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  if (!e.feeling.settingsLoaded) out += NotLoaded(e);
   else if (e.feelingKeywords.empty()) out += e.feeling.scope.Any() ? "  no feeling keyword occurs in the text searched\n"
                                                                      : "  no feeling keyword occurs in the body\n";
   TextKeywords(out, e.feelingKeywords, true);
@@ -270,7 +290,7 @@ std::string RenderText(const Explanation& e) {
 
   out += "2. attachment check: " + Verdict(e.attachmentPrompts) + "\n";
   if (e.attachment.attached) out += "  a file is attached (multipart/mixed): the keywords are not looked for\n";
-  else if (!e.attachment.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (!e.attachment.settingsLoaded) out += NotLoaded(e);
   else if (e.attachmentKeywords.empty() && e.attachment.scope.Any())
     out += "  no file is attached, and no attachment keyword occurs in the text searched\n";
   else if (e.attachmentKeywords.empty()) out += "  no file is attached, and no attachment keyword occurs in the body\n";
@@ -281,7 +301,7 @@ std::string RenderText(const Explanation& e) {
 
   out += "3. signature check: " + Verdict(e.signaturePrompts) + "\n";
   if (!e.signature.settingsLoaded) {
-    out += "  the settings file does not load: the check passes\n";
+    out += NotLoaded(e);
   } else {
     out += "  recipient domains: " + DomainList(e.signature.recipientDomains) + "\n";
     if (e.signatures.empty()) out += "  the settings file holds no signature\n";
@@ -309,7 +329,10 @@ std::string RenderText(const Explanation& e) {
 
 std::string RenderJson(const Explanation& e) {
   JsonWriter json;
-  json.BeginObject().Key("would_ask").Bool(e.WouldAsk()).Key("checks").BeginArray();
+  json.BeginObject().Key("would_ask").Bool(e.WouldAsk()).Key("settings_problem");
+  if (e.settingsProblem) json.String(*e.settingsProblem);
+  else json.Null();
+  json.Key("checks").BeginArray();
 
   json.BeginObject().Key("check").String("feeling").Key("result").String(Verdict(e.feelingPrompts))
       .Key("settings_loaded").Bool(e.feeling.settingsLoaded);

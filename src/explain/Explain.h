@@ -70,6 +70,8 @@ struct Explanation {
   std::vector<SignatureExplained> signatures;
   std::vector<PromptRequest> signaturePrompts;
   std::optional<std::string> catalogueError;  // ANSI
+  // Why the settings file does not load, when that is known (UTF-8).
+  std::optional<std::string> settingsProblem;
 
   bool WouldAsk() const { return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty(); }
 };

@@ -9,6 +9,7 @@
 #include "checks/SettingsDocument.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -148,8 +149,13 @@ class Linter {
       }
       names.insert(name);
       try {
-        if (SignatureText(files::ReadWholeFile(folder + entry)).empty()) {
+        const std::string text = SignatureText(files::ReadWholeFile(folder + entry));
+        if (text.empty()) {
           Add("empty-signature-file", file, "the signature's text is empty: it never counts as ending a message");
+        } else if (text.size() > xml::kMaxTextLength && AnsiToUtf16(text).size() > xml::kMaxTextLength) {
+          Add("signature-file-too-long", file,
+              "the signature's text is longer than " + std::to_string(xml::kMaxTextLength) +
+                  " characters, the most a settings file may hold: the settings dialog leaves it out");
         }
       } catch (const std::exception& e) {
         Add("signature-file-unreadable", file, AnsiToUtf8(e.what()));
@@ -216,7 +222,22 @@ class Linter {
     const std::string place = "Postwarden.xml";
     if (!files::Exists(path)) return;
     auto document = xml::Document::Create();
-    if (!document->Load(path)) {
+    bool loaded = false;
+    try {
+      loaded = document->Load(path);
+    } catch (const std::exception& e) {
+      Add("settings-unreadable", place, "the file could not be read: " + AnsiToUtf8(ErrorText(e)));
+      return;
+    }
+    if (!loaded && document->Overlong()) {
+      Add("text-too-long", place,
+          "line " + std::to_string(document->Overlong()->line) + " begins a text longer than " +
+              std::to_string(xml::kMaxTextLength) +
+              " characters, the most a settings file may hold: the file does not load, every check passes, and "
+              "the settings dialog keeps the file aside before its next save");
+      return;
+    }
+    if (!loaded) {
       Add("settings-unreadable", place,
           "the file does not load (unreadable, not well-formed, an unknown encoding or a DTD): every check passes");
       return;

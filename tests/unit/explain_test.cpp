@@ -129,6 +129,30 @@ TEST_F(ExplainTest, NothingToFindMeansNoQuestionAndNoSettingsFileToo) {
   EXPECT_TRUE(explained.feelingKeywords.empty());
 }
 
+// A file refused for a text beyond the limit is refused as sending refuses
+// it, and explain says why; a signature over 10 MB once hid the keyword after
+// it under Wine alone.
+TEST_F(ExplainTest, ASettingsFileWithATextBeyondTheLimitIsExplainedAsSendingReadsIt) {
+  folder.WriteBytes(Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>\n<config_group_of_sign>"
+                               "<sign name=\"営業部\">") +
+                    std::string(10'000'001, 's') +
+                    Utf8ToAnsi("</sign></config_group_of_sign><config_group_of_custmized><keyword_of_custmized>結婚"
+                               "<message_of_custmized>m</message_of_custmized></keyword_of_custmized>"
+                               "</config_group_of_custmized></config_root>"));
+  EXPECT_TRUE(Send(PlainMessage("結婚"), "", "", "").empty());
+  const Explanation explained = Run(PlainMessage("結婚"));
+  EXPECT_FALSE(explained.WouldAsk());
+  EXPECT_FALSE(explained.feeling.settingsLoaded);
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("the settings file does not load (line 2 begins a text longer than 1000000 characters"),
+            std::string::npos)
+      << text;
+  const std::string json = RenderJson(explained);
+  EXPECT_NE(json.find("\"settings_problem\":\"line 2 begins a text longer than 1000000 characters"),
+            std::string::npos)
+      << json;
+}
+
 TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "checks/uPostwarden.h"
+#include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
@@ -196,6 +197,27 @@ TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
   findings = Run();
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(findings[0].kind, "invalid-bytes") << RenderLintText(findings);
+}
+
+// A text beyond the limit is named with the limit, whatever its length: at
+// 10 MB it once ended lint with an allocation failure and no output.
+TEST_F(LintTest, ATextBeyondTheLimitIsNamedWithTheLimit) {
+  WriteSignatureFile("$$$00002Long.txt", std::string(xml::kMaxTextLength + 1, 's'));
+  for (const std::size_t length : {xml::kMaxTextLength + 1, std::size_t{10'000'001}}) {
+    SCOPED_TRACE(length);
+    folder.WriteBytes("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>\n<config_group_of_sign>"
+                      "<sign name=\"Long\">" +
+                      std::string(length, 's') +
+                      "</sign></config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>k"
+                      "</keyword_of_attachfile></config_group_of_attachfile></config_root>");
+    const std::vector<LintFinding> findings = Run();
+    ASSERT_EQ(findings.size(), 2u) << RenderLintText(findings);
+    EXPECT_EQ(findings[0].kind, "signature-file-too-long");
+    EXPECT_EQ(findings[1].kind, "text-too-long");
+    EXPECT_NE(findings[1].problem.find("line 2 "), std::string::npos) << findings[1].problem;
+    EXPECT_NE(findings[1].problem.find("1000000 characters"), std::string::npos) << findings[1].problem;
+    EXPECT_EQ(RenderLintJson(findings).rfind("[{\"kind\":\"signature-file-too-long\"", 0), 0u);
+  }
 }
 
 TEST_F(LintTest, JsonListsKindPlaceAndProblem) {
