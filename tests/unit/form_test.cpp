@@ -84,8 +84,10 @@ TEST(FormUiTest, AnErrorInAHandlerIsShownAndTheFormGoesOn) {
         Click(Child(f, kCountId));
         return true;
       },
-      [](HWND f) {
-        if (f == nullptr) return false;
+      // On a loaded machine the driver's timer can be due at every look at
+      // the queue for a while; the form must still find it empty before it ends.
+      [&](HWND f) {
+        if (f == nullptr || form.idles == 0) return false;
         Click(Child(f, kDoneId));
         return true;
       },
