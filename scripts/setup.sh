@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only what is missing.
+# The x86 tests' emulated i386 system needs qemu and mmdebstrap.
 # With "fuzz", also clang and its fuzzer runtime for the fuzz preset.
 set -euo pipefail
 
@@ -8,7 +9,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest libxml2-dev libxml2-utils libbenchmark-dev time valgrind \
            g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
            binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
-           wine wine64 xvfb xauth fonts-ipafont-gothic util-linux python3; do
+           wine wine64 xvfb xauth fonts-ipafont-gothic util-linux python3 \
+           qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs; do
   have "$pkg" || need+=("$pkg")
 done
 if [ "${1:-}" = fuzz ]; then

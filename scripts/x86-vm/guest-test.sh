@@ -1,0 +1,14 @@
+#!/bin/sh
+# Runs the x86 build's tests inside the guest, on the host's tree, in a copy
+# of the prepared Wine prefix that ends with the guest. The log and the
+# status go to the run folder on the host.
+tree=$1
+run=$tree/build/x86-vm/run
+mkdir -p "$tree/build/win32/wineprefix"
+mount --bind /var/lib/postwarden/wineprefix "$tree/build/win32/wineprefix"
+cd "$tree" || exit 1
+args=$(cat "$run/ctest-args" 2>/dev/null)
+echo "postwarden-guest: $(nproc) processors, $(free -m | awk '/^Mem:/ {print $2}') MB"
+# shellcheck disable=SC2086
+{ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win32 $args; echo $? > "$run/status"; } 2>&1 | tee "$run/ctest.log"
+exit "$(cat "$run/status")"
