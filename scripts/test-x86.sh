@@ -22,7 +22,7 @@ boot() {  # JOB SNAPSHOT(on|off)
     -M pc -cpu max,-smap -m 2048 -smp 2 -accel tcg,thread=multi \
     -nographic -no-reboot -nic none \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
-    -append "root=LABEL=root rw console=ttyS0 panic=1 quiet loglevel=3 init=/sbin/postwarden-init postwarden.share=$tree postwarden.job=$1" \
+    -append "root=/dev/vda rw console=ttyS0 panic=1 quiet loglevel=3 init=/sbin/postwarden-init postwarden.share=$tree postwarden.job=$1" \
     -drive "file=$vm/disk.img,if=virtio,format=raw,snapshot=$2" \
     -virtfs "local,path=$tree,mount_tag=tree,security_model=none,id=tree" </dev/null
 }
