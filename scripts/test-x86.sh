@@ -27,7 +27,8 @@ boot() {  # JOB SNAPSHOT(on|off)
     -virtfs "local,path=$tree,mount_tag=tree,security_model=none,id=tree" </dev/null
 }
 
-hash=$(cat "$recipe/packages.txt" "$recipe/make-image.sh" "$recipe/init.sh" "$recipe/guest-prepare.sh" | sha256sum | cut -d' ' -f1)
+# The recipe: every file of scripts/x86-vm but the test run's own script.
+hash=$(cd "$recipe" && find . -type f ! -name guest-test.sh | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$vm/recipe.sha256" 2>/dev/null)" != "$hash" ] || [ ! -f "$vm/disk.img" ]; then
   echo "=== x86: making the i386 system (once per recipe)"
   rm -f "$vm/recipe.sha256"
