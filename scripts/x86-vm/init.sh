@@ -21,10 +21,13 @@ for word in $(cat /proc/cmdline); do
     postwarden.job=*) job=${word#postwarden.job=} ;;
   esac
 done
+# Without a cache, pages Wine maps from a program on the share can read as
+# zeros (a call into the import thunks then faults at address zero); the
+# tree does not change on the host while the guest runs.
 modprobe 9pnet_virtio
 modprobe 9p
 mkdir -p "$share"
-if mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288,access=any tree "$share"; then
+if mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288,access=any,cache=loose tree "$share"; then
   HOME=/root sh "$share/scripts/x86-vm/guest-$job.sh" "$share"
   echo "postwarden-guest: job $job ended with status $?"
 else
