@@ -34,5 +34,9 @@ else
   echo "postwarden-guest: the host's tree could not be mounted at $share"
 fi
 sync
+# Read-only before power-off, so a kept disk (the prepare job's) is left
+# clean, with no journal to replay.
+umount "$share" 2>/dev/null
+mount -o remount,ro /
 echo o > /proc/sysrq-trigger
 sleep 60
