@@ -7,6 +7,9 @@ run=$tree/build/x86-vm/run
 mkdir -p "$tree/build/win32/wineprefix"
 mount --bind /var/lib/postwarden/wineprefix "$tree/build/win32/wineprefix"
 cd "$tree" || exit 1
+# Wine names files in the system's character set: without UTF-8 the demo's
+# signature files, named in Japanese, cannot be read or written.
+export LANG=C.UTF-8
 args=$(cat "$run/ctest-args" 2>/dev/null)
 echo "postwarden-guest: $(nproc) processors, $(free -m | awk '/^Mem:/ {print $2}') MB"
 # One display and one Wine server for the whole run, which keeps Wine's own
