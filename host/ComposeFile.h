@@ -13,7 +13,8 @@
 namespace pwhost {
 
 std::optional<std::string> ReadFile(const std::string& utf8Path);
-// Mail travels with CR LF; files on disk often have bare LF.
+// Mail travels with CR LF; files on disk often end their lines in LF, and
+// some (old Mac mail) in CR alone: each line end becomes CR LF.
 std::string WithCrLf(std::string text);
 // The header fields in front of the first empty line, folded lines joined.
 std::vector<std::pair<std::string, std::string>> HeaderFields(std::string_view source);

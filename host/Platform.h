@@ -4,6 +4,7 @@
 // are UTF-8; what it hands to the plug-in is Shift_JIS, like the real host.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,15 @@ void PrepareUiThread();
 void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 
-std::string Utf8ToShiftJis(std::string_view utf8);
+// Nothing when the text is not UTF-8 or holds a character that Shift_JIS
+// has no exact form for: no best fit, so "¥" never becomes a path delimiter
+// and "é" never a look-alike the plug-in would compare as something else.
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8);
+// A text from the command line for the plug-in; nothing, with the reason in
+// `error` (naming `what` and the first character Shift_JIS cannot hold),
+// when Utf8ToShiftJis refuses it.
+std::optional<std::string> ArgumentToShiftJis(std::string_view what, std::string_view utf8, std::string& error);
+// For showing only: what does not decode is carried over as it is.
 std::string ShiftJisToUtf8(std::string_view sjis);
 // Decodes ISO-2022-JP escape sequences into Shift_JIS; bytes the decoder
 // cannot take are carried over unchanged.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -42,6 +43,33 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.append(buffer, dst);
   iconv_close(cd);
+  return out;
+}
+
+// Nothing when the converter cannot take every byte.
+std::optional<std::string> ConvertExactly(const char* to, const char* from, std::string_view in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+  std::string out;
+  char buffer[4096];
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  bool ok = true;
+  while (ok && srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buffer, dst);
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) ok = false;
+  }
+  if (ok) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    ok = iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
+    out.append(buffer, dst);
+  }
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
   return out;
 }
 
@@ -107,7 +135,13 @@ void PrepareConsole() {}
 
 void PrepareUiThread() {}
 
-std::string Utf8ToShiftJis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
+  std::optional<std::string> sjis = ConvertExactly("CP932", "UTF-8", utf8);
+  // The converter maps some characters one way only ("¥" to "\\", "〜" to
+  // "～"); only a text that comes back as it went is held exactly.
+  if (!sjis || ConvertExactly("UTF-8", "CP932", *sjis) != utf8) return std::nullopt;
+  return sjis;
+}
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
 std::string Iso2022JpToShiftJis(std::string_view text) {
   if (text.size() >= kTableWorthwhile) {

@@ -68,7 +68,23 @@ void PrepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
 }
 
-std::string Utf8ToShiftJis(std::string_view utf8) { return Narrow(932, Widen(CP_UTF8, utf8)); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  const int size = static_cast<int>(utf8.size());
+  const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (wideLength <= 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wideLength);
+  // Without WC_NO_BEST_FIT_CHARS "¥" would become "\\" and "é" "e".
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return std::nullopt;
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, out.data(), n, nullptr, &usedDefault);
+  // The same test as on other systems: the text comes back as it went.
+  if (usedDefault || ShiftJisToUtf8(out) != utf8) return std::nullopt;
+  return out;
+}
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
 std::string Iso2022JpToShiftJis(std::string_view text) {
   if (text.empty()) return {};

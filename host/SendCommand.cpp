@@ -36,9 +36,13 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
 
 namespace {
 
-bool HasBareLf(std::string_view text) {
+// A CR not followed by LF, or an LF not preceded by CR.
+bool HasBareLineEnd(std::string_view text) {
   for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
     if (at == 0 || text[at - 1] != '\r') return true;
+  }
+  for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] != '\n') return true;
   }
   return false;
 }
@@ -46,12 +50,19 @@ bool HasBareLf(std::string_view text) {
 }  // namespace
 
 std::string WithCrLf(std::string text) {
-  if (!HasBareLf(text)) return text;
+  if (!HasBareLineEnd(text)) return text;
   std::string out;
   out.reserve(text.size() + text.size() / 32);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
   }
   return out;
 }
@@ -97,9 +108,25 @@ void SetHeader(ComposeWindow& window, const std::string& name, const std::string
 ComposeWindow* OpenComposeFile(const std::string& command, const std::string& utf8Path,
                                const std::optional<std::string>& to, const std::optional<std::string>& cc,
                                const std::optional<std::string>& bcc) {
+  std::vector<std::pair<std::string, std::string>> replaced;
+  struct Replacement {
+    const char* header;
+    const char* option;
+    const std::optional<std::string>& value;
+  };
+  for (const Replacement& r : {Replacement{"To", "--to", to}, Replacement{"Cc", "--cc", cc}, Replacement{"Bcc", "--bcc", bcc}}) {
+    if (!r.value) continue;
+    std::string refusal;
+    std::optional<std::string> sjis = ArgumentToShiftJis(r.option, *r.value, refusal);
+    if (!sjis) {
+      WriteErr("postwarden-host: " + command + ": " + refusal + "\n");
+      return nullptr;
+    }
+    replaced.emplace_back(r.header, std::move(*sjis));
+  }
   // A file whose lines already end in CR LF is handed on as it lies.
   std::optional<SourceText> source = SourceText::Map(utf8Path);
-  if (source && HasBareLf(source->View())) source.reset();
+  if (source && HasBareLineEnd(source->View())) source.reset();
   if (!source) {
     std::optional<std::string> content = ReadFile(utf8Path);
     if (!content) {
@@ -111,9 +138,7 @@ ComposeWindow* OpenComposeFile(const std::string& command, const std::string& ut
   ComposeWindow& window = OpenWindow();
   window.source = std::move(*source);
   window.headers = HeaderFields(window.source.View());
-  if (to) SetHeader(window, "To", Utf8ToShiftJis(*to));
-  if (cc) SetHeader(window, "Cc", Utf8ToShiftJis(*cc));
-  if (bcc) SetHeader(window, "Bcc", Utf8ToShiftJis(*bcc));
+  for (const auto& [name, value] : replaced) SetHeader(window, name, value);
   return &window;
 }
 

@@ -66,6 +66,12 @@ int RunShow(Session& session) {
     }
   }
 
+  std::string refusal;
+  std::optional<std::string> captionSjis = ArgumentToShiftJis("--caption", caption, refusal);
+  std::optional<std::string> promptSjis = captionSjis ? ArgumentToShiftJis("--prompt", prompt, refusal) : std::nullopt;
+  std::optional<std::string> textSjis = promptSjis ? ArgumentToShiftJis("--text", text, refusal) : std::nullopt;
+  if (input && !textSjis) return Usage(refusal);
+
   std::unique_ptr<FormPresser> presser;
   if (pressing) {
     std::string error;
@@ -75,8 +81,8 @@ int RunShow(Session& session) {
 
   int status = kExitOk;
   if (input) {
-    std::string sjis = Utf8ToShiftJis(text);
-    if (pw::InputKeyword(nullptr, Utf8ToShiftJis(caption), Utf8ToShiftJis(prompt), sjis)) {
+    std::string sjis = *textSjis;
+    if (pw::InputKeyword(nullptr, *captionSjis, *promptSjis, sjis)) {
       WriteOut("ok\n" + ShiftJisToUtf8(sjis) + "\n");
     } else {
       WriteOut("cancel\n");

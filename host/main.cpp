@@ -97,10 +97,23 @@ int Run(const std::vector<std::string>& args) {
     return kExitUsage;
   }
 
+  // The plug-in gets what the mail client would give it, or nothing at all.
+  std::string refusal;
+  const std::optional<std::string> version = ArgumentToShiftJis("--version", options.version, refusal);
+  const std::optional<std::string> dataFolder =
+      version ? ArgumentToShiftJis(options.data ? "--data" : "the current folder",
+                                   WithDelimiter(options.data ? *options.data : CurrentFolder()), refusal)
+              : std::nullopt;
+  const std::optional<std::string> mailBox =
+      dataFolder ? ArgumentToShiftJis("--mailbox", options.mailBox, refusal) : std::nullopt;
+  if (!mailBox) {
+    WriteErr("postwarden-host: " + refusal + "\n");
+    return kExitUsage;
+  }
   HostState& state = State();
-  state.version = Utf8ToShiftJis(options.version);
-  state.dataFolder = Utf8ToShiftJis(WithDelimiter(options.data ? *options.data : CurrentFolder()));
-  state.mailBox = Utf8ToShiftJis(options.mailBox);
+  state.version = *version;
+  state.dataFolder = *dataFolder;
+  state.mailBox = *mailBox;
 
   const std::string path = options.plugin ? *options.plugin : ExecutableFolder() + DefaultPluginName();
   std::string error;

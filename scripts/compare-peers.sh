@@ -25,15 +25,23 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Runs a command once; prints "wall_seconds peak_kB cpu_seconds". Its output
-# is dropped.
+# is dropped. A command that dies or ends with an exit status other than those
+# that mean it did its work stops the comparison: its time would mean nothing.
+# DONE lists those statuses, separated by spaces (default "0").
 measure() {
-  local start end
+  local start end status
   start=$EPOCHREALTIME
   /usr/bin/time -v -o "$tmp/time" "$@" >/dev/null 2>"$tmp/err" </dev/null || true
   end=$EPOCHREALTIME
-  # A process that dies of a signal would be timed as if it had done its work.
   if grep -q 'terminated by signal' "$tmp/time"; then
     echo "compare-peers: $1 died: $(grep 'terminated by signal' "$tmp/time")" >&2
+    exit 1
+  fi
+  status=$(awk -F': ' '/Exit status/ { print $2 }' "$tmp/time")
+  if [[ " ${DONE:-0} " != *" $status "* ]]; then
+    echo "compare-peers: $* ended with status ${status:-unknown}:" >&2
+    head -c 2000 "$tmp/err" >&2
+    exit 1
   fi
   awk -v s="$start" -v e="$end" -F': ' '
     /User time/ { cpu += $2 }
@@ -59,8 +67,10 @@ pair() {
   : >"$tmp/ratio"
   for ((i = 0; i < runs; i++)); do
     send "$workload"
-    read -r ours oursPeak oursCpu < <(measure "${cmd[@]}")
-    read -r peer peerPeak peerCpu < <(measure "$@")
+    ours_line=$(DONE="0 1" measure "${cmd[@]}")
+    peer_line=$(DONE="$peer_done" measure "$@")
+    read -r ours oursPeak oursCpu <<<"$ours_line"
+    read -r peer peerPeak peerCpu <<<"$peer_line"
     echo "$ours $oursPeak $oursCpu" >>"$tmp/ours"
     echo "$peer $peerPeak $peerCpu" >>"$tmp/peer"
     awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"
@@ -82,7 +92,7 @@ pair() {
 alone() {
   : >"$tmp/ours"
   send "$2"
-  for ((i = 0; i < runs; i++)); do measure "${cmd[@]}" >>"$tmp/ours"; done
+  for ((i = 0; i < runs; i++)); do DONE="0 1" measure "${cmd[@]}" >>"$tmp/ours"; done
   local t
   t=$(cut -d' ' -f1 "$tmp/ours" | median)
   printf '%-26s ours %8.4f s  cpu %6.2f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f3 "$tmp/ours" | median)" \
@@ -91,8 +101,11 @@ alone() {
 }
 
 echo "runs per figure: $runs (medians)"
+# The statuses after which a peer has done its work: grep -c ends with 1 when no line matched.
+peer_done="0 1"
 pair "W1 send / grep -F" W1 grep -F -c -f "$work/W1/keywords.txt" "$work/W1/body.txt"
 pair "W2 send / grep -F" W2 grep -F -c -f "$work/W2/keywords.txt" "$work/W2/body.txt"
+peer_done="0"
 pair "W3 send / iconv" W3 iconv -f ISO-2022-JP -t UTF-16LE "$work/W3/message.eml"
 pair "W3b send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.eml"
 
@@ -100,8 +113,10 @@ pair "W3b send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.
 : >"$tmp/lint"
 : >"$tmp/ratio"
 for ((i = 0; i < runs; i++)); do
-  read -r ours _ _ < <(measure "$bin/postwarden-load-settings" "$work/W2/data/Postwarden.xml")
-  read -r peer _ _ < <(measure xmllint --noout "$work/W2/data/Postwarden.xml")
+  ours_line=$(measure "$bin/postwarden-load-settings" "$work/W2/data/Postwarden.xml")
+  peer_line=$(measure xmllint --noout "$work/W2/data/Postwarden.xml")
+  read -r ours _ _ <<<"$ours_line"
+  read -r peer _ _ <<<"$peer_line"
   echo "$ours" >>"$tmp/load"
   echo "$peer" >>"$tmp/lint"
   awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.6f\n", a / b }' >>"$tmp/ratio"

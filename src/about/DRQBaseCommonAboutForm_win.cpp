@@ -39,12 +39,11 @@ T_DRQBaseCommonAboutForm::T_DRQBaseCommonAboutForm(HWND ownerWindow, Form* owner
   imgAppIcon = AddImage(kAboutIconId, ToBounds(design_.appIcon), [this](HDC dc, const RECT& area) {
     if (icon_ != nullptr) DrawIconEx(dc, area.left, area.top, icon_, 0, 0, 0, nullptr, DI_NORMAL);
   });
-  lblProductName = AddLabel(kAboutProductNameId, ToBounds(design_.productName), design_.productNameText, true);
+  lblProductName = AddLabel(kAboutProductNameId, ToBounds(design_.productName), design_.productNameText);
   SetBoldFont(lblProductName);
-  AutoSizeLabel(lblProductName);
-  lblProductVersion = AddLabel(kAboutProductVersionId, ToBounds(design_.productVersion), design_.productVersionText, true);
-  lblCompanyName = AddLabel(kAboutCompanyNameId, ToBounds(design_.companyName), design_.companyNameText, true);
-  lblCopyright = AddLabel(kAboutCopyrightId, ToBounds(design_.copyright), design_.copyrightText, true);
+  lblProductVersion = AddLabel(kAboutProductVersionId, ToBounds(design_.productVersion), design_.productVersionText);
+  lblCompanyName = AddLabel(kAboutCompanyNameId, ToBounds(design_.companyName), design_.companyNameText);
+  lblCopyright = AddLabel(kAboutCopyrightId, ToBounds(design_.copyright), design_.copyrightText);
   memAppendix = AddMemo(kAboutAppendixId, ToBounds(design_.appendix), true, true, true, false);
   btnClose = AddButton(kAboutCloseId, ToBounds(design_.close), design_.closeCaption);
   btnContactSite = AddButton(kAboutContactSiteId, ToBounds(design_.contactSite), design_.contactSiteCaption);

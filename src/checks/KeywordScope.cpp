@@ -1,6 +1,7 @@
 #include "checks/KeywordScope.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace pw::checks {
 
@@ -43,13 +44,23 @@ BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& 
   return scope;
 }
 
-const LeftOut* LeftOutAt(const BodyScope& scope, std::size_t position, std::size_t length) {
-  const std::size_t end = position + std::max<std::size_t>(length, 1);
-  for (const LeftOut& part : scope.leftOut) {
-    if (part.where.begin >= end) break;
-    if (part.where.end > position) return &part;
+std::vector<const LeftOut*> LeftOutsAt(const BodyScope& scope, const std::vector<TextSegment>& occurrences) {
+  std::vector<std::size_t> order(occurrences.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return occurrences[a].begin < occurrences[b].begin; });
+  // The parts are in order of where they begin, and a part that ends before
+  // one occurrence ends before every later one too: the first part that an
+  // occurrence may touch only moves on.
+  std::vector<const LeftOut*> parts(occurrences.size(), nullptr);
+  std::size_t first = 0;
+  for (const std::size_t i : order) {
+    const std::size_t position = occurrences[i].begin;
+    const std::size_t end = std::max(occurrences[i].end, position + 1);
+    while (first < scope.leftOut.size() && scope.leftOut[first].where.end <= position) ++first;
+    if (first < scope.leftOut.size() && scope.leftOut[first].where.begin < end) parts[i] = &scope.leftOut[first];
   }
-  return nullptr;
+  return parts;
 }
 
 }  // namespace pw::checks

@@ -60,8 +60,9 @@ struct BodyScope {
 BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& lineStarts, ScopeSwitches switches,
                       const std::vector<TextSegment>& signatures);
 
-// The left-out part that an occurrence at [position, position + length)
-// touches first; null when it touches none.
-const LeftOut* LeftOutAt(const BodyScope& scope, std::size_t position, std::size_t length);
+// For each occurrence, in the order given, the left-out part that it touches
+// first; null when it touches none. An occurrence of length 0 touches the
+// character at its position. The parts are walked once for all occurrences.
+std::vector<const LeftOut*> LeftOutsAt(const BodyScope& scope, const std::vector<TextSegment>& occurrences);
 
 }  // namespace pw::checks

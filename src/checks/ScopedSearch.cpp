@@ -45,11 +45,20 @@ void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const 
   // a keyword that the kept parts lack touches a left-out part wherever it is.
   std::vector<bool> kept(list.keywords.size(), false);
   for (const KeywordFinding& finding : found) kept[finding.element] = true;
+  std::vector<KeywordFinding> candidates;
+  candidates.reserve(list.keywords.size());
   for (KeywordFinding& finding : KeywordFindingsAt(list, settings.FirstPositionsInBody(body))) {
-    if (kept[finding.element]) continue;
-    const LeftOut* part = LeftOutAt(scope, finding.position, finding.length);
-    if (part == nullptr) continue;
-    leftOut.push_back({std::move(finding), *part});
+    if (!kept[finding.element]) candidates.push_back(std::move(finding));
+  }
+  std::vector<TextSegment> occurrences;
+  occurrences.reserve(candidates.size());
+  for (const KeywordFinding& finding : candidates) {
+    occurrences.push_back({finding.position, finding.position + finding.length});
+  }
+  const std::vector<const LeftOut*> parts = LeftOutsAt(scope, occurrences);
+  leftOut.reserve(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (parts[i] != nullptr) leftOut.push_back({std::move(candidates[i]), *parts[i]});
   }
 }
 

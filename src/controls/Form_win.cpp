@@ -42,6 +42,35 @@ void ReportError(const std::exception& e) {
 
 constexpr UINT_PTR kContainerSubclass = 1;
 constexpr UINT_PTR kByteLimitSubclass = 2;
+constexpr UINT_PTR kLabelSubclass = 3;
+constexpr UINT_PTR kMemoSubclass = 4;
+
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, &LabelProc, kLabelSubclass);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+  }
+  const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_SETTEXT || msg == WM_SETFONT) {
+    try {
+      Form::AutoSizeLabel(hwnd);
+    } catch (...) {
+      // The label keeps its former size; its text is set all the same.
+    }
+  }
+  return result;
+}
+
+// A multi-line edit box asks for every key, Tab included, and so would keep
+// the focus for good; a read-only one gives the dialog keys back.
+LRESULT CALLBACK MemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, &MemoProc, kMemoSubclass);
+  } else if (msg == WM_GETDLGCODE) {
+    return DefSubclassProc(hwnd, msg, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
 
 bool IsContainerMessage(UINT msg) {
   switch (msg) {
@@ -155,9 +184,12 @@ HWND Form::AddChild(const wchar_t* windowClass, int id, const Bounds& b, DWORD s
 
 void Form::SetChildFont(HWND control) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE); }
 
-HWND Form::AddLabel(int id, const Bounds& bounds, const std::string& ansiText, bool autoSize, HWND parent) {
+HWND Form::AddLabel(int id, const Bounds& bounds, const std::string& ansiText, LabelSize size, HWND parent) {
   HWND label = AddChild(L"STATIC", id, bounds, SS_LEFTNOWORDWRAP, 0, ansiText, parent);
-  if (autoSize) AutoSizeLabel(label);
+  if (size == LabelSize::ToText) {
+    AutoSizeLabel(label);
+    SetWindowSubclass(label, &LabelProc, kLabelSubclass, 0);
+  }
   return label;
 }
 
@@ -182,7 +214,20 @@ HWND Form::AddMemo(int id, const Bounds& bounds, bool border, bool horizontalScr
   if (horizontalScroll) style |= WS_HSCROLL;
   if (verticalScroll) style |= WS_VSCROLL;
   if (tabStop) style |= WS_TABSTOP;
-  return AddChild(L"EDIT", id, bounds, style, border ? WS_EX_CLIENTEDGE : 0, {}, parent);
+  HWND memo = AddChild(L"EDIT", id, bounds, style, border ? WS_EX_CLIENTEDGE : 0, {}, parent);
+  SetWindowSubclass(memo, &MemoProc, kMemoSubclass, 0);
+  return memo;
+}
+
+int Form::MemoHeightFor(int lines) const {
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  // An edit box steps from line to line by the font's height.
+  return lines * metrics.tmHeight;
 }
 
 HWND Form::AddButton(int id, const Bounds& bounds, const std::string& ansiCaption, HWND parent) {

@@ -93,6 +93,10 @@ struct Bounds {
   int height = 0;
 };
 
+// A label either keeps the size it was given or sizes itself to its text in
+// its font, whenever the text or the font changes.
+enum class LabelSize { ToText, Fixed };
+
 struct FormDesign {
   int clientWidth = 0;
   int clientHeight = 0;
@@ -129,14 +133,19 @@ class Form {
   // Children. `parent` null means the form itself.
   HWND AddChild(const wchar_t* windowClass, int id, const Bounds& bounds, DWORD style, DWORD exStyle = 0,
                 const std::string& ansiText = {}, HWND parent = nullptr);
-  HWND AddLabel(int id, const Bounds& bounds, const std::string& ansiText, bool autoSize = false,
+  // The bounds' width and height count only for a fixed-size label.
+  HWND AddLabel(int id, const Bounds& bounds, const std::string& ansiText, LabelSize size = LabelSize::ToText,
                 HWND parent = nullptr);
-  // Sizes a label to its text in its font (after a change of text or font).
-  void AutoSizeLabel(HWND label);
+  // Sizes a label to its text in its font.
+  static void AutoSizeLabel(HWND label);
   HWND AddEdit(int id, const Bounds& bounds, HWND parent = nullptr);
-  // Multi-line, read-only, no word wrap; scroll bars as asked.
+  // Multi-line, read-only, no word wrap; scroll bars as asked. It leaves Tab,
+  // Enter and Escape to the form, as a text that cannot be edited has no use
+  // for them: Tab moves on from it in both directions.
   HWND AddMemo(int id, const Bounds& bounds, bool border, bool horizontalScroll, bool verticalScroll,
                bool tabStop, HWND parent = nullptr);
+  // The height a memo needs to show `lines` lines in the form's font.
+  int MemoHeightFor(int lines) const;
   HWND AddButton(int id, const Bounds& bounds, const std::string& ansiCaption, HWND parent = nullptr);
   // The form keeps the bitmap and deletes it with itself.
   HWND AddBitmapButton(int id, const Bounds& bounds, HBITMAP bitmap, HWND parent = nullptr);

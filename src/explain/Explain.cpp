@@ -7,8 +7,10 @@
 #include "checks/SettingsDocument.h"
 #include "checks/uPostwarden.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 #include "settings/SettingsFile.h"
 
 namespace pw::explain {
@@ -17,52 +19,58 @@ namespace {
 
 constexpr std::size_t kExcerptReach = 16;
 
-Excerpt ExcerptAt(std::u16string_view source, const TDivideSource& message, std::size_t position, std::size_t length) {
+Excerpt ExcerptAt(const TDivideSource& message, std::size_t position, std::size_t length) {
   const std::u16string_view body = message.Body();
   position = std::min(position, body.size());
   length = std::min(length, body.size() - position);
   const std::size_t from = position > kExcerptReach ? position - kExcerptReach : 0;
   const std::size_t to = std::min(body.size(), position + length + kExcerptReach);
   Excerpt excerpt;
-  excerpt.place = PlaceInBody(source, message.BodyStart(), position);
+  excerpt.place = PlaceInBody(message.LineStarts(), position);
   excerpt.before = Utf16ToUtf8(body.substr(from, position - from));
   excerpt.match = Utf16ToUtf8(body.substr(position, length));
   excerpt.after = Utf16ToUtf8(body.substr(position + length, to - position - length));
   return excerpt;
 }
 
-std::vector<KeywordExplained> ExplainKeywords(std::u16string_view source, const TDivideSource& message,
+std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
                                               const std::vector<checks::KeywordFinding>& findings) {
   std::vector<KeywordExplained> explained;
+  explained.reserve(findings.size());
   for (const checks::KeywordFinding& found : findings) {
-    explained.push_back({found, ExcerptAt(source, message, found.position, found.length)});
+    explained.push_back({found, ExcerptAt(message, found.position, found.length)});
   }
   return explained;
 }
 
-std::vector<LeftOutExplained> ExplainLeftOut(std::u16string_view source, const TDivideSource& message,
+std::vector<LeftOutExplained> ExplainLeftOut(const TDivideSource& message,
                                              const std::vector<checks::LeftOutFinding>& findings) {
   std::vector<LeftOutExplained> explained;
+  explained.reserve(findings.size());
   for (const checks::LeftOutFinding& found : findings) {
-    explained.push_back({found, ExcerptAt(source, message, found.finding.position, found.finding.length)});
+    explained.push_back({found, ExcerptAt(message, found.finding.position, found.finding.length)});
   }
   return explained;
 }
 
-// The display names of the mailbox's signature files, as the settings dialog
-// lists them.
+// The names of the mailbox's signature files as a save stores them, so that
+// an element counts as a file's exactly when the settings dialog gives it to
+// that file.
 std::set<std::string> CatalogueNames(const TCheckSign& checker) {
   std::set<std::string> names;
   for (const std::string& entry : files::ListTxtEntries(checker.DataFolder() + checker.MailBox())) {
-    if (entry.compare(0, 3, "$$$") == 0) names.insert(SignatureDisplayName(entry));
+    if (entry.compare(0, 3, "$$$") == 0) names.insert(SavedSignatureName(SignatureDisplayName(entry)));
   }
   return names;
 }
 
 std::string Utf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
 
-// A prompt's text and captions as the terminal shows them: line breaks as LF,
-// the captions without their accelerator marks.
+// An ANSI text as the terminal shows it, every control escaped.
+std::string Shown(const std::string& ansi) { return VisibleText(AnsiToUtf8(ansi)); }
+
+// A prompt's captions as the terminal shows them, without their accelerator
+// marks.
 std::string PlainCaption(const std::string& ansi) {
   const std::string utf8 = Utf8(ansi);
   std::string out;
@@ -71,28 +79,33 @@ std::string PlainCaption(const std::string& ansi) {
     else if (utf8[i] == '&') continue;
     out += utf8[i];
   }
-  return out;
+  return VisibleText(out);
 }
 
-std::string Indented(const std::string& text, const std::string& indent) {
+// A prompt's text line by line as the prompt shows it: CR LF, a lone CR and
+// a lone LF each end a line.
+std::string Indented(const std::string& utf8, const std::string& indent) {
   std::string out = indent;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') continue;
-    out += text[i];
-    if (text[i] == '\n' && i + 1 < text.size()) out += indent;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] != '\r' && utf8[i] != '\n') continue;
+    out += VisibleText(std::string_view(utf8).substr(lineStart, i - lineStart)) + "\n";
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    lineStart = i + 1;
+    if (lineStart < utf8.size()) out += indent;
   }
-  return out;
+  return out + VisibleText(std::string_view(utf8).substr(std::min(lineStart, utf8.size())));
 }
 
 std::string PlaceText(const Excerpt& excerpt) {
   return "line " + std::to_string(excerpt.place.line) + ", column " + std::to_string(excerpt.place.column) + ": ..." +
-         excerpt.before + "[" + excerpt.match + "]" + excerpt.after + "...";
+         VisibleText(excerpt.before) + "[" + VisibleText(excerpt.match) + "]" + VisibleText(excerpt.after) + "...";
 }
 
 void TextPrompts(std::string& out, const std::vector<PromptRequest>& prompts) {
   for (std::size_t i = 0; i < prompts.size(); ++i) {
     const PromptRequest& prompt = prompts[i];
-    out += "  prompt " + std::to_string(i + 1) + ": [" + Utf8(prompt.title) + "] " + PlainCaption(prompt.yesCaption) +
+    out += "  prompt " + std::to_string(i + 1) + ": [" + Shown(prompt.title) + "] " + PlainCaption(prompt.yesCaption) +
            " / " + PlainCaption(prompt.noCaption) + "\n";
     out += Indented(Utf8(prompt.text), "    | ") + "\n";
   }
@@ -103,13 +116,13 @@ std::string Verdict(const std::vector<PromptRequest>& prompts) { return prompts.
 std::string DomainList(const std::vector<std::string>& domains) {
   if (domains.empty()) return "(none)";
   std::string out;
-  for (const std::string& domain : domains) out += (out.empty() ? "\"" : ", \"") + Utf8(domain) + "\"";
+  for (const std::string& domain : domains) out += (out.empty() ? "\"" : ", \"") + Shown(domain) + "\"";
   return out;
 }
 
 void TextKeywords(std::string& out, const std::vector<KeywordExplained>& keywords, bool feeling) {
   for (const KeywordExplained& keyword : keywords) {
-    out += "  keyword #" + std::to_string(keyword.finding.element + 1) + " \"" + Utf8(keyword.finding.keyword) +
+    out += "  keyword #" + std::to_string(keyword.finding.element + 1) + " \"" + Shown(keyword.finding.keyword) +
            "\" found at " + PlaceText(keyword.excerpt) + "\n";
     if (feeling && !keyword.finding.message) out += "    no confirmation message: passes silently\n";
   }
@@ -166,7 +179,7 @@ void TextLeftOut(std::string& out, const checks::ScopeSwitches& scope, const std
   out += "  left out of the search: " + ScopeText(scope) + "\n";
   for (const LeftOutExplained& left : leftOut) {
     out += "  keyword #" + std::to_string(left.finding.finding.element + 1) + " \"" +
-           Utf8(left.finding.finding.keyword) + "\" left out (" + WhyText(left.finding.leftOut) + ") at " +
+           Shown(left.finding.finding.keyword) + "\" left out (" + WhyText(left.finding.leftOut) + ") at " +
            PlaceText(left.excerpt) + "\n";
   }
 }
@@ -198,25 +211,12 @@ void JsonDomains(JsonWriter& json, const char* key, const std::vector<std::strin
 
 }  // namespace
 
-Place PlaceInBody(std::u16string_view source, std::size_t bodyStart, std::size_t position) {
-  Place place;
-  std::size_t i = std::min(bodyStart, source.size());
-  // The body begins with the LF that ends the blank line in front of it.
-  if (i < source.size() && source[i] == u'\n') ++i;
-  std::size_t counted = 0;
-  for (; i < source.size(); ++i) {
-    const char16_t c = source[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') ++i;
-      ++place.line;
-      place.column = 1;
-      continue;
-    }
-    if (counted == position) break;
-    ++counted;
-    ++place.column;
-  }
-  return place;
+Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position) {
+  // An empty line begins where the next one does: a position belongs to the
+  // last line that begins at or before it.
+  const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), position);
+  if (next == lineStarts.begin()) return {};
+  return {static_cast<std::size_t>(next - lineStarts.begin()), position - *(next - 1) + 1};
 }
 
 Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
@@ -226,19 +226,29 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
   const TDivideSource& message = *checker.Message();
 
   explanation.feeling = checker.FindFeeling(checks::KeywordDetail::WithLeftOut);
-  explanation.feelingKeywords = ExplainKeywords(source, message, explanation.feeling.keywords);
-  explanation.feelingLeftOut = ExplainLeftOut(source, message, explanation.feeling.leftOut);
+  explanation.feelingKeywords = ExplainKeywords(message, explanation.feeling.keywords);
+  explanation.feelingLeftOut = ExplainLeftOut(message, explanation.feeling.leftOut);
   explanation.feelingPrompts = checks::FeelingPrompts(explanation.feeling);
 
   explanation.attachment = checker.FindAttachment(checks::KeywordDetail::WithLeftOut);
-  explanation.attachmentKeywords = ExplainKeywords(source, message, explanation.attachment.keywords);
-  explanation.attachmentLeftOut = ExplainLeftOut(source, message, explanation.attachment.leftOut);
+  explanation.attachmentKeywords = ExplainKeywords(message, explanation.attachment.keywords);
+  explanation.attachmentLeftOut = ExplainLeftOut(message, explanation.attachment.leftOut);
   explanation.attachmentPrompts = checks::AttachmentPrompts(explanation.attachment);
 
   checker.CollectRecipientDomains(to, cc, bcc);
   explanation.signature = checker.FindSignatures(checks::SignatureDetail::Every);
   explanation.signaturePrompts = checks::SignaturePrompts(explanation.signature);
   checker.EndRun();
+
+  if (!explanation.feeling.settingsLoaded || !explanation.attachment.settingsLoaded ||
+      !explanation.signature.settingsLoaded) {
+    if (const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(checker.SettingsFilePath())) {
+      if (const std::optional<xml::OverlongText> overlong = xml::FindOverlongText(*bytes)) {
+        explanation.settingsProblem = "line " + std::to_string(overlong->line) + " begins a text longer than " +
+                                      std::to_string(xml::kMaxTextLength) + " characters, the most it may hold";
+      }
+    }
+  }
 
   std::optional<std::set<std::string>> catalogue;
   try {
@@ -253,16 +263,25 @@ Explanation Explain(TCheckSign& checker, const std::u16string& source, const cha
     if (catalogue) signature.inCatalogue = found.name && catalogue->contains(*found.name);
     signature.window = Utf16ToUtf8(body.substr(found.windowStart, found.windowLength));
     if (found.used) {
-      signature.excerpt = ExcerptAt(source, message, found.position, checks::SearchForm(found.text).size());
+      signature.excerpt = ExcerptAt(message, found.position, checks::SearchForm(found.text).size());
     }
   }
   return explanation;
 }
 
+namespace {
+
+std::string NotLoaded(const Explanation& e) {
+  return "  the settings file does not load" + (e.settingsProblem ? " (" + *e.settingsProblem + ")" : std::string()) +
+         ": the check passes\n";
+}
+
+}  // namespace
+
 std::string RenderText(const Explanation& e) {
   std::string out;
   out += "1. feeling check: " + Verdict(e.feelingPrompts) + "\n";
-  if (!e.feeling.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  if (!e.feeling.settingsLoaded) out += NotLoaded(e);
   else if (e.feelingKeywords.empty()) out += e.feeling.scope.Any() ? "  no feeling keyword occurs in the text searched\n"
                                                                      : "  no feeling keyword occurs in the body\n";
   TextKeywords(out, e.feelingKeywords, true);
@@ -271,7 +290,7 @@ std::string RenderText(const Explanation& e) {
 
   out += "2. attachment check: " + Verdict(e.attachmentPrompts) + "\n";
   if (e.attachment.attached) out += "  a file is attached (multipart/mixed): the keywords are not looked for\n";
-  else if (!e.attachment.settingsLoaded) out += "  the settings file does not load: the check passes\n";
+  else if (!e.attachment.settingsLoaded) out += NotLoaded(e);
   else if (e.attachmentKeywords.empty() && e.attachment.scope.Any())
     out += "  no file is attached, and no attachment keyword occurs in the text searched\n";
   else if (e.attachmentKeywords.empty()) out += "  no file is attached, and no attachment keyword occurs in the body\n";
@@ -282,19 +301,19 @@ std::string RenderText(const Explanation& e) {
 
   out += "3. signature check: " + Verdict(e.signaturePrompts) + "\n";
   if (!e.signature.settingsLoaded) {
-    out += "  the settings file does not load: the check passes\n";
+    out += NotLoaded(e);
   } else {
     out += "  recipient domains: " + DomainList(e.signature.recipientDomains) + "\n";
     if (e.signatures.empty()) out += "  the settings file holds no signature\n";
-    if (e.catalogueError) out += "  the mailbox's signature files could not be listed: " + Utf8(*e.catalogueError) + "\n";
+    if (e.catalogueError) out += "  the mailbox's signature files could not be listed: " + Shown(*e.catalogueError) + "\n";
   }
   for (const SignatureExplained& s : e.signatures) {
     const checks::SignatureFinding& f = s.finding;
     out += "  signature #" + std::to_string(f.element + 1) + " " +
-           (f.name ? "\"" + Utf8(*f.name) + "\"" : std::string("(no name)"));
+           (f.name ? "\"" + Shown(*f.name) + "\"" : std::string("(no name)"));
     if (s.inCatalogue && !*s.inCatalogue) out += " -- no signature file of this mailbox has this name; it still holds domains back";
     out += "\n    tail window (" + std::to_string(f.windowLength) + " characters, for " +
-           std::to_string(f.text.size()) + " bytes of signature): \"" + s.window + "\"\n";
+           std::to_string(f.text.size()) + " bytes of signature): \"" + VisibleText(s.window) + "\"\n";
     if (f.used) out += "    used: found at " + PlaceText(*s.excerpt) + "\n";
     else if (f.text.empty()) out += "    not used: its text is empty\n";
     else out += "    not used: its text is not in the tail window\n";
@@ -310,7 +329,10 @@ std::string RenderText(const Explanation& e) {
 
 std::string RenderJson(const Explanation& e) {
   JsonWriter json;
-  json.BeginObject().Key("would_ask").Bool(e.WouldAsk()).Key("checks").BeginArray();
+  json.BeginObject().Key("would_ask").Bool(e.WouldAsk()).Key("settings_problem");
+  if (e.settingsProblem) json.String(*e.settingsProblem);
+  else json.Null();
+  json.Key("checks").BeginArray();
 
   json.BeginObject().Key("check").String("feeling").Key("result").String(Verdict(e.feelingPrompts))
       .Key("settings_loaded").Bool(e.feeling.settingsLoaded);

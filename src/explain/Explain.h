@@ -70,6 +70,8 @@ struct Explanation {
   std::vector<SignatureExplained> signatures;
   std::vector<PromptRequest> signaturePrompts;
   std::optional<std::string> catalogueError;  // ANSI
+  // Why the settings file does not load, when that is known (UTF-8).
+  std::optional<std::string> settingsProblem;
 
   bool WouldAsk() const { return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty(); }
 };
@@ -79,9 +81,10 @@ struct Explanation {
 Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
                     const char* bcc);
 
-// The place in the body of position `position` of the body that the checks
-// search, in a source whose body begins at `bodyStart`.
-Place PlaceInBody(std::u16string_view source, std::size_t bodyStart, std::size_t position);
+// The place of position `position` of the body that the checks search, from
+// where its lines begin (TDivideSource::LineStarts): the same lines that the
+// checks number quoted lines by.
+Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position);
 
 // For a person and for scripts, in UTF-8.
 std::string RenderText(const Explanation& explanation);

@@ -2,26 +2,34 @@
 
 #include <cstdio>
 
+#include "explain/Visible.h"
+
 namespace pw::explain {
 
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
-  for (const char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
+  for (std::size_t at = 0; at < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t length = CharacterAt(utf8, at, c);
+    if (length == 0) {
+      // JSON text is UTF-8 throughout: a stray byte becomes U+FFFD.
+      out += "\\ufffd";
+      ++at;
+      continue;
     }
+    if (c == U'"') out += "\\\"";
+    else if (c == U'\\') out += "\\\\";
+    else if (c == U'\n') out += "\\n";
+    else if (c == U'\r') out += "\\r";
+    else if (c == U'\t') out += "\\t";
+    else if (IsHiddenCharacter(c)) {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out.append(utf8.substr(at, length));
+    }
+    at += length;
   }
   return out + "\"";
 }

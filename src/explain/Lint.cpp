@@ -4,9 +4,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "checks/SettingsDocument.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -16,30 +19,67 @@ namespace pw::explain {
 
 namespace {
 
+// An element on the way down from the root: its name and its number among
+// its parent's children of that name.
+struct Step {
+  xml::NodePtr element;
+  std::u16string name;
+  std::size_t number = 1;
+};
+
+// The element being looked at and the elements above it, the root first.
+// Only this one way down is held, so a deep file costs its depth, and a path
+// is made only for an element that a finding names.
+using Ancestry = std::vector<Step>;
+
 struct Placed {
   xml::NodePtr element;
   xml::NodePtr parent;  // null for the root
-  std::string path;     // UTF-8
+  const Ancestry* steps;
 };
 
-// Every element below the root with its path, such as
-// /config_root/config_group_of_sign[1]/sign[2], in document order.
-void Walk(const xml::NodePtr& element, const xml::NodePtr& parent, const std::string& path, std::vector<Placed>& out) {
-  out.push_back({element, parent, path});
-  std::map<std::u16string, std::size_t> seen;
-  for (const xml::NodePtr& child : element->Children()) {
-    if (child->Kind() != xml::NodeKind::Element) continue;
-    const std::u16string name = child->Name();
-    Walk(child, element, path + "/" + Utf16ToUtf8(name) + "[" + std::to_string(++seen[name]) + "]", out);
+// A path stays readable and its length bounded whatever the file holds: a
+// name far longer than any of the settings file's own keeps its beginning,
+// and a path far deeper than theirs keeps its first and last steps.
+constexpr std::size_t kMostNameShown = 64;
+constexpr std::size_t kFirstStepsShown = 3;
+constexpr std::size_t kLastStepsShown = 4;
+
+std::string StepText(const Step& step, bool root) {
+  std::u16string_view name = step.name;
+  std::string text = "/";
+  if (name.size() > kMostNameShown) {
+    std::size_t cut = kMostNameShown - 1;
+    if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
+    text += Utf16ToUtf8(name.substr(0, cut)) + "\u2026";
+  } else {
+    text += Utf16ToUtf8(name);
   }
+  if (!root) text += "[" + std::to_string(step.number) + "]";
+  return text;
+}
+
+// The element's path, such as /config_root/config_group_of_sign[1]/sign[2].
+std::string PathOf(const Ancestry& steps) {
+  std::string path;
+  const std::size_t depth = steps.size();
+  for (std::size_t i = 0; i < depth; ++i) {
+    if (depth > kFirstStepsShown + kLastStepsShown + 1 && i == kFirstStepsShown) {
+      path += "/...(" + std::to_string(depth - kFirstStepsShown - kLastStepsShown) + " levels)";
+      i = depth - kLastStepsShown - 1;
+      continue;
+    }
+    path += StepText(steps[i], i == 0);
+  }
+  return path;
 }
 
 std::string Quoted(std::u16string_view text) { return "\"" + Utf16ToUtf8(text) + "\""; }
 
 // Where each element that someone reads belongs: its parent's name, the root
 // being "".
-const std::map<std::u16string, std::u16string>& ExpectedParents() {
-  static const std::map<std::u16string, std::u16string> parents = {
+const std::unordered_map<std::u16string, std::u16string>& ExpectedParents() {
+  static const std::unordered_map<std::u16string, std::u16string> parents = {
       {u"config_group_of_sign", u""},
       {u"config_group_of_attachfile", u""},
       {u"config_group_of_custmized", u""},
@@ -56,17 +96,19 @@ class Linter {
  public:
   std::vector<LintFinding> findings;
 
+  static std::string Path(const Placed& placed) { return PathOf(*placed.steps); }
+
   // The switches that leave quoted lines and the signature out of the keyword
   // checks count from the root's first such element alone, and only "1"
   // switches one on.
   void Scope(const Placed& placed, const xml::NodePtr& root, std::size_t& scopes) {
     if (placed.parent != root) {
-      Add("scope-outside-root", placed.path,
+      Add("scope-outside-root", Path(placed),
           "the element is not directly under the root: neither the checks nor the settings dialog read it");
       return;
     }
     if (++scopes > 1) {
-      Add("scope-repeated", placed.path,
+      Add("scope-repeated", Path(placed),
           "only the first config_of_keyword_scope counts: this one is ignored and the next save drops it");
       return;
     }
@@ -74,7 +116,7 @@ class Linter {
                                  checks::kSkipQuoteOfCustmized, checks::kSkipSignOfCustmized}) {
       const std::optional<std::u16string> value = placed.element->Attribute(name);
       if (!value || *value == u"0" || *value == u"1") continue;
-      Add("scope-value", placed.path,
+      Add("scope-value", Path(placed),
           Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
     }
   }
@@ -83,7 +125,8 @@ class Linter {
     findings.push_back({std::move(kind), std::move(place), std::move(problem)});
   }
 
-  // Display names of the mailbox's signature files.
+  // The names of the mailbox's signature files as a save stores them: the
+  // settings dialog gives an element to a file when these are equal.
   std::set<std::string> Catalogue(const std::string& dataFolder, const std::string& mailBox) {
     std::set<std::string> names;
     std::vector<std::string> entries;
@@ -97,7 +140,7 @@ class Linter {
     std::map<std::string, std::string> firstFile;
     for (const std::string& entry : entries) {
       if (entry.compare(0, 3, "$$$") != 0) continue;
-      const std::string name = SignatureDisplayName(entry);
+      const std::string name = SavedSignatureName(SignatureDisplayName(entry));
       const std::string file = AnsiToUtf8(entry);
       if (auto [at, added] = firstFile.emplace(name, file); !added) {
         Add("duplicate-signature-file-name", file,
@@ -106,8 +149,13 @@ class Linter {
       }
       names.insert(name);
       try {
-        if (SignatureText(files::ReadWholeFile(folder + entry)).empty()) {
+        const std::string text = SignatureText(files::ReadWholeFile(folder + entry));
+        if (text.empty()) {
           Add("empty-signature-file", file, "the signature's text is empty: it never counts as ending a message");
+        } else if (text.size() > xml::kMaxTextLength && AnsiToUtf16(text).size() > xml::kMaxTextLength) {
+          Add("signature-file-too-long", file,
+              "the signature's text is longer than " + std::to_string(xml::kMaxTextLength) +
+                  " characters, the most a settings file may hold: the settings dialog leaves it out");
         }
       } catch (const std::exception& e) {
         Add("signature-file-unreadable", file, AnsiToUtf8(e.what()));
@@ -119,20 +167,20 @@ class Linter {
   void Keyword(const Placed& placed, std::set<std::u16string>& earlier, bool feeling) {
     const std::u16string text = checks::LeadingText(*placed.element);
     if (text.empty()) {
-      Add("empty-keyword", placed.path, "the keyword is empty: it never matches");
+      Add("empty-keyword", Path(placed), "the keyword is empty: it never matches");
     } else if (text.find_first_of(u"\r\n") != std::u16string::npos) {
-      Add("keyword-line-break", placed.path,
+      Add("keyword-line-break", Path(placed),
           "the keyword " + Quoted(text) + " holds a line break, which the searched body never has: it never matches");
     } else if (AnsiToUtf16(Utf16ToAnsi(text)) != text) {
-      Add("keyword-not-shift-jis", placed.path,
+      Add("keyword-not-shift-jis", Path(placed),
           "the keyword " + Quoted(text) + " holds a character that Shift_JIS cannot carry: it is searched as \"" +
               AnsiToUtf8(Utf16ToAnsi(text)) + "\" and never matches the text as written");
     }
     if (!text.empty() && !earlier.insert(text).second) {
-      Add("duplicate-keyword", placed.path, "the keyword " + Quoted(text) + " is registered twice");
+      Add("duplicate-keyword", Path(placed), "the keyword " + Quoted(text) + " is registered twice");
     }
     if (feeling && placed.element->ChildElements(u"message_of_custmized").empty()) {
-      Add("no-confirmation-message", placed.path,
+      Add("no-confirmation-message", Path(placed),
           "the feeling keyword " + Quoted(text) + " has no confirmation message: it is found but nothing is asked");
     }
   }
@@ -140,31 +188,31 @@ class Linter {
   void Signature(const Placed& placed, const std::set<std::string>& catalogue, std::set<std::string>& earlierNames) {
     const std::optional<std::u16string> name = placed.element->Attribute(u"name");
     if (!name) {
-      Add("signature-without-name", placed.path,
+      Add("signature-without-name", Path(placed),
           "the signature has no name: the settings dialog never shows it and its next save drops it, yet the "
           "check still holds domains back with it");
     } else {
       const std::string ansiName = Utf16ToAnsi(*name);
       if (!catalogue.contains(ansiName)) {
-        Add("signature-not-in-mailbox", placed.path,
+        Add("signature-not-in-mailbox", Path(placed),
             "no signature file of this mailbox has the name " + Quoted(*name) +
                 ": the check still holds domains back with it, the settings dialog does not show it and its next "
                 "save drops it");
       }
       if (!earlierNames.insert(ansiName).second) {
-        Add("duplicate-signature", placed.path, "a signature named " + Quoted(*name) + " comes earlier in the file");
+        Add("duplicate-signature", Path(placed), "a signature named " + Quoted(*name) + " comes earlier in the file");
       }
     }
     std::u16string text = checks::LeadingText(*placed.element);
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    if (text.empty()) Add("empty-signature", placed.path, "the signature's text is empty: it never counts as used");
+    if (text.empty()) Add("empty-signature", Path(placed), "the signature's text is empty: it never counts as used");
     std::set<std::u16string> domains;
     std::size_t index = 0;
     for (const xml::NodePtr& domain : placed.element->ChildElements(u"domain")) {
       ++index;
       const std::u16string value = checks::LeadingText(*domain);
       if (!domains.insert(value).second) {
-        Add("duplicate-domain", placed.path + "/domain[" + std::to_string(index) + "]",
+        Add("duplicate-domain", Path(placed) + "/domain[" + std::to_string(index) + "]",
             "the domain " + Quoted(value) + " is allowed twice for this signature");
       }
     }
@@ -174,7 +222,22 @@ class Linter {
     const std::string place = "Postwarden.xml";
     if (!files::Exists(path)) return;
     auto document = xml::Document::Create();
-    if (!document->Load(path)) {
+    bool loaded = false;
+    try {
+      loaded = document->Load(path);
+    } catch (const std::exception& e) {
+      Add("settings-unreadable", place, "the file could not be read: " + AnsiToUtf8(ErrorText(e)));
+      return;
+    }
+    if (!loaded && document->Overlong()) {
+      Add("text-too-long", place,
+          "line " + std::to_string(document->Overlong()->line) + " begins a text longer than " +
+              std::to_string(xml::kMaxTextLength) +
+              " characters, the most a settings file may hold: the file does not load, every check passes, and "
+              "the settings dialog keeps the file aside before its next save");
+      return;
+    }
+    if (!loaded) {
       Add("settings-unreadable", place,
           "the file does not load (unreadable, not well-formed, an unknown encoding or a DTD): every check passes");
       return;
@@ -184,34 +247,58 @@ class Linter {
     }
     const xml::NodePtr root = document->DocumentElement();
     if (!root) return;
-    std::vector<Placed> elements;
-    Walk(root, nullptr, "/" + Utf16ToUtf8(root->Name()), elements);
+    Ancestry steps;
+    steps.reserve(xml::Document::kMaxDepth + 1);
+    steps.push_back({root, root->Name(), 1});
+    Visit(steps, catalogue);
+  }
 
-    std::set<std::u16string> feeling, attachment;
-    std::set<std::string> signNames;
-    std::size_t scopes = 0;
-    for (const Placed& placed : elements) {
-      if (!placed.parent) continue;
-      const std::u16string name = placed.element->Name();
-      const auto expected = ExpectedParents().find(name);
-      if (expected != ExpectedParents().end()) {
-        const std::u16string parent = placed.parent == root ? u"" : placed.parent->Name();
-        if (parent != expected->second) {
-          Add("outside-group", placed.path,
-              expected->second.empty()
-                  ? "the group is not directly under the root: the settings dialog does not read it"
-                  : "the element is not directly under " + Utf16ToUtf8(expected->second) +
-                        ": the settings dialog does not show it and its next save drops it" +
-                        (name == u"domain" || name == u"message_of_custmized" ? std::string()
-                                                                              : ", yet the checks still use it"));
-        }
-      }
-      if (name == checks::kScopeElement) Scope(placed, root, scopes);
-      if (name == u"keyword_of_custmized") Keyword(placed, feeling, true);
-      if (name == u"keyword_of_attachfile") Keyword(placed, attachment, false);
-      if (name == u"sign") Signature(placed, catalogue, signNames);
+ private:
+  // The element at the end of `steps`, then each element below it, in
+  // document order.
+  void Visit(Ancestry& steps, const std::set<std::string>& catalogue) {
+    if (steps.size() > 1) Look(steps, catalogue);
+    std::vector<xml::NodePtr> children = steps.back().element->Children();
+    std::map<std::u16string, std::size_t> seen;
+    for (xml::NodePtr& child : children) {
+      if (child->Kind() != xml::NodeKind::Element) continue;
+      std::u16string name = child->Name();
+      const std::size_t number = ++seen[name];
+      steps.push_back({std::move(child), std::move(name), number});
+      Visit(steps, catalogue);
+      steps.pop_back();
     }
   }
+
+  void Look(const Ancestry& steps, const std::set<std::string>& catalogue) {
+    const Step& self = steps.back();
+    const Step& parentStep = steps[steps.size() - 2];
+    const std::u16string& name = self.name;
+    const auto expected = ExpectedParents().find(name);
+    // Most elements of a large file are none that anyone reads.
+    if (expected == ExpectedParents().end() && name != checks::kScopeElement) return;
+    const Placed placed{self.element, parentStep.element, &steps};
+    if (expected != ExpectedParents().end()) {
+      const std::u16string_view parent = steps.size() == 2 ? std::u16string_view() : parentStep.name;
+      if (parent != expected->second) {
+        Add("outside-group", Path(placed),
+            expected->second.empty()
+                ? "the group is not directly under the root: the settings dialog does not read it"
+                : "the element is not directly under " + Utf16ToUtf8(expected->second) +
+                      ": the settings dialog does not show it and its next save drops it" +
+                      (name == u"domain" || name == u"message_of_custmized" ? std::string()
+                                                                            : ", yet the checks still use it"));
+      }
+    }
+    if (name == checks::kScopeElement) Scope(placed, steps.front().element, scopes_);
+    if (name == u"keyword_of_custmized") Keyword(placed, feeling_, true);
+    if (name == u"keyword_of_attachfile") Keyword(placed, attachment_, false);
+    if (name == u"sign") Signature(placed, catalogue, signNames_);
+  }
+
+  std::set<std::u16string> feeling_, attachment_;
+  std::set<std::string> signNames_;
+  std::size_t scopes_ = 0;
 };
 
 }  // namespace
@@ -226,7 +313,9 @@ std::vector<LintFinding> Lint(const std::string& dataFolder, const std::string& 
 std::string RenderLintText(const std::vector<LintFinding>& findings) {
   if (findings.empty()) return "nothing found\n";
   std::string out;
-  for (const LintFinding& finding : findings) out += finding.place + ": " + finding.problem + " [" + finding.kind + "]\n";
+  for (const LintFinding& finding : findings) {
+    out += VisibleText(finding.place) + ": " + VisibleText(finding.problem) + " [" + finding.kind + "]\n";
+  }
   return out;
 }
 

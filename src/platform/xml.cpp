@@ -189,9 +189,38 @@ void AppendAttributeValue(std::u16string& out, std::u16string_view value) {
   }
 }
 
-// Comments and other kinds of node are not written: the plug-in's documents
-// hold elements, texts, attributes and processing instructions only. The walk
-// keeps its own stack, so no depth of nesting can exhaust the thread's.
+// Nothing that a comment or a CDATA section cannot hold reaches the file: a
+// "--" or a "]]>" is broken up, so the file stays well-formed whatever the
+// node was given.
+void AppendComment(std::u16string& out, std::u16string_view text) {
+  out += u"<!--";
+  char16_t last = 0;
+  for (char16_t c : text) {
+    if (c == u'-' && last == u'-') out += u' ';
+    last = IsForbiddenControl(c) ? u'?' : c;
+    out += last;
+  }
+  if (last == u'-') out += u' ';
+  out += u"-->";
+}
+
+void AppendCData(std::u16string& out, std::u16string_view text) {
+  out += u"<![CDATA[";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == u"]]>") {
+      out += u"]]]]><![CDATA[>";
+      i += 2;
+      continue;
+    }
+    out += IsForbiddenControl(text[i]) ? u'?' : text[i];
+  }
+  out += u"]]>";
+}
+
+// Other kinds of node are not written: the plug-in's documents hold elements,
+// texts, CDATA sections, comments, attributes and processing instructions
+// only. The walk keeps its own stack, so no depth of nesting can exhaust the
+// thread's.
 void AppendNode(std::u16string& out, const Node& top) {
   struct Open {
     std::u16string name;
@@ -222,7 +251,11 @@ void AppendNode(std::u16string& out, const Node& top) {
         return;
       }
       case NodeKind::Text:
-        AppendText(out, node.Text());
+        if (node.Name() == u"#cdata-section") {
+          AppendCData(out, node.Text());
+        } else {
+          AppendText(out, node.Text());
+        }
         return;
       case NodeKind::ProcessingInstruction: {
         out += u"<?";
@@ -235,8 +268,10 @@ void AppendNode(std::u16string& out, const Node& top) {
         out += u"?>";
         return;
       }
-      case NodeKind::Attribute:
       case NodeKind::Other:
+        if (node.Name() == u"#comment") AppendComment(out, node.Text());
+        return;
+      case NodeKind::Attribute:
         return;
     }
   };
@@ -364,18 +399,27 @@ std::u16string Serialize(const Document& document) {
 
 namespace detail {
 
-std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid) {
+std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid,
+                                          std::optional<OverlongText>* overlong) {
   if (replacedInvalid) *replacedInvalid = false;
+  if (overlong) overlong->reset();
   const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return std::nullopt;
-  return XmlText(*bytes, replacedInvalid);
+  return XmlText(*bytes, replacedInvalid, overlong);
 }
 
-std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid) {
+std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid,
+                                      std::optional<OverlongText>* overlong) {
+  if (overlong) overlong->reset();
   std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
   if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(std::u16string_view(*text))) {
+    return std::nullopt;
+  }
+  TextLengthScan scan;
+  if (!scan.Feed(*text)) {
+    if (overlong) *overlong = scan.Overlong();
     return std::nullopt;
   }
   return text;
@@ -393,6 +437,128 @@ std::optional<std::string_view> ShiftJisXmlBody(std::string_view bytes) {
 bool RefusedBeforeParsing(std::string_view shiftJisBody) {
   // Shift_JIS has no trail byte 0: a NUL byte is a NUL character.
   return shiftJisBody.find('\0') != std::string_view::npos || HasDoctype(shiftJisBody);
+}
+
+bool TextLengthScan::Feed(std::u16string_view piece) {
+  for (const char16_t c : piece) {
+    if (overlong_) return false;
+    Step(c);
+    if (c == u'\r' || (c == u'\n' && previous_ != u'\r')) ++line_;
+    previous_ = c;
+  }
+  return !overlong_;
+}
+
+void TextLengthScan::Begin() {
+  length_ = 0;
+  pending_ = 0;
+  reference_ = false;
+  startLine_ = line_;
+}
+
+void TextLengthScan::Count(char16_t c, std::size_t n) {
+  // A CR LF is read as one LF.
+  if (c == u'\n' && previous_ == u'\r') --n;
+  length_ += n;
+  if (length_ > kMaxTextLength && !overlong_) overlong_ = OverlongText{startLine_};
+}
+
+// Characters of a text or an attribute value; a reference counts as one.
+void TextLengthScan::Character(char16_t c) {
+  if (reference_) {
+    if (c == u';') reference_ = false;
+    return;
+  }
+  if (c == u'&') reference_ = true;
+  Count(c, 1);
+}
+
+void TextLengthScan::Tag(char16_t c) {
+  if (c == u'"' || c == u'\'') {
+    quote_ = c;
+    state_ = State::Quoted;
+    Begin();
+  } else if (c == u'>') {
+    state_ = State::Text;
+    Begin();
+  }
+}
+
+// The content of a comment, an instruction or a CDATA section, which ends
+// with `mark` twice or more and then '>' (a comment's "-->", a CDATA
+// section's "]]>"), or once for an instruction's "?>".
+void TextLengthScan::Section(char16_t c, char16_t mark, std::size_t marks) {
+  if (c == mark) {
+    ++pending_;
+    return;
+  }
+  if (c == u'>' && pending_ >= marks) {
+    Count(mark, pending_ - marks);
+    state_ = State::Text;
+    Begin();
+    return;
+  }
+  Count(mark, pending_);
+  pending_ = 0;
+  Count(c, 1);
+}
+
+void TextLengthScan::Step(char16_t c) {
+  switch (state_) {
+    case State::Text:
+      if (c == u'<' && !reference_) {
+        state_ = State::Markup;
+        markup_.clear();
+      } else {
+        Character(c);
+      }
+      return;
+    case State::Quoted:
+      if (c == quote_) {
+        state_ = State::Tag;
+      } else {
+        Character(c);
+      }
+      return;
+    case State::Tag:
+      Tag(c);
+      return;
+    case State::Comment:
+      Section(c, u'-', 2);
+      return;
+    case State::Instruction:
+      Section(c, u'?', 1);
+      return;
+    case State::CData:
+      Section(c, u']', 2);
+      return;
+    case State::Markup:
+      break;
+  }
+  // What follows '<' decides what it opens.
+  markup_ += c;
+  static constexpr std::u16string_view kComment = u"!--";
+  static constexpr std::u16string_view kCData = u"![CDATA[";
+  const std::u16string_view seen = markup_;
+  State opened = State::Tag;
+  if (seen == u"?") {
+    opened = State::Instruction;
+  } else if (seen == kComment) {
+    opened = State::Comment;
+  } else if (seen == kCData) {
+    opened = State::CData;
+  } else if (kComment.starts_with(seen) || kCData.starts_with(seen)) {
+    return;
+  }
+  Begin();
+  state_ = opened;
+  if (opened == State::Tag) {
+    for (const char16_t m : seen) {
+      if (state_ == State::Tag) Tag(m);
+      else if (state_ == State::Quoted && m != quote_) Character(m);
+      else if (state_ == State::Quoted) state_ = State::Tag;
+    }
+  }
 }
 
 namespace {
@@ -441,6 +607,14 @@ void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 
 }  // namespace detail
 
+std::optional<OverlongText> FindOverlongText(std::string_view fileBytes) {
+  const std::optional<std::u16string> text = DecodeXmlFile(fileBytes);
+  if (!text) return std::nullopt;
+  detail::TextLengthScan scan;
+  scan.Feed(*text);
+  return scan.Overlong();
+}
+
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
   const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return std::nullopt;
@@ -450,7 +624,7 @@ std::optional<Selection> Select(const std::string& path, const std::vector<std::
 bool Document::Load(const std::string& path) {
   replacedInvalidBytes_ = false;
   bool replaced = false;
-  std::optional<std::u16string> text = detail::ReadXmlText(path, &replaced);
+  std::optional<std::u16string> text = detail::ReadXmlText(path, &replaced, &overlong_);
   if (!text || !Parse(*text)) return false;
   replacedInvalidBytes_ = replaced;
   return true;

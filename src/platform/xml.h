@@ -11,6 +11,7 @@
 // Shift_JIS and replaces the file atomically. So both backends write the same
 // bytes, and a failed write leaves the previous file whole.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,26 @@
 #include <vector>
 
 namespace pw::xml {
+
+// The longest text that a settings file may hold, in UTF-16 code units: a
+// signature, a keyword, a domain or a message, and as well an attribute's
+// value, a comment, an instruction or a CDATA section. Far beyond any real
+// one and far within what either engine reads: libxml2 stops at 10,000,000
+// bytes of UTF-8 in one text node, and Wine's MSXML then drops the rest of
+// the file without a word. Load and Select refuse a file with a longer text
+// before any parsing, the same on every platform; a reference such as
+// "&amp;" counts as the one character it stands for, and a CR LF as one.
+inline constexpr std::size_t kMaxTextLength = 1'000'000;
+
+// Where the first text longer than kMaxTextLength begins: its line in the
+// file, from 1.
+struct OverlongText {
+  std::size_t line = 1;
+};
+
+// The first text of a file's bytes longer than kMaxTextLength, or nothing
+// when every text fits or the file does not even decode.
+std::optional<OverlongText> FindOverlongText(std::string_view fileBytes);
 
 enum class NodeKind { Element, Text, Attribute, ProcessingInstruction, Other };
 
@@ -70,6 +91,9 @@ class Document {
   // (see AnsiToUtf16), and ReplacedInvalidBytes tells so afterwards.
   bool Load(const std::string& path);
   bool ReplacedInvalidBytes() const { return replacedInvalidBytes_; }
+  // After a Load refused for a text longer than kMaxTextLength: where it
+  // begins. Nothing after any other Load.
+  const std::optional<OverlongText>& Overlong() const { return overlong_; }
   // Parses decoded text (no XML declaration) into this document, replacing
   // what it held. Same refusals as Load.
   virtual bool Parse(std::u16string_view text) = 0;
@@ -84,6 +108,10 @@ class Document {
   virtual NodePtr CreateTextNode(std::u16string_view text) = 0;
   virtual NodePtr CreateAttribute(std::u16string_view name) = 0;
   virtual NodePtr CreateProcessingInstruction(std::u16string_view target, std::u16string_view data) = 0;
+  // A comment's node is of kind Other, named "#comment"; a CDATA section's is
+  // of kind Text, named "#cdata-section", as the engines name them.
+  virtual NodePtr CreateComment(std::u16string_view text) = 0;
+  virtual NodePtr CreateCDataSection(std::u16string_view text) = 0;
   virtual void AppendChild(const NodePtr& child) = 0;
   virtual void SetPreserveWhiteSpace(bool preserve) = 0;
 
@@ -99,6 +127,7 @@ class Document {
 
  private:
   bool replacedInvalidBytes_ = false;
+  std::optional<OverlongText> overlong_;
 };
 
 // What a reader takes of a file in one pass: the elements with the names it
@@ -175,11 +204,45 @@ class HeldNode : public Node {
   std::vector<std::pair<Name_t, std::u16string>> attributes_;
 };
 
+// The lengths of the texts of decoded XML, measured as it is fed piece by
+// piece, without parsing: what a parser would read as one text, attribute
+// value, comment, instruction or CDATA section. Malformed XML may be
+// measured loosely; the parser refuses it anyway.
+class TextLengthScan {
+ public:
+  // False once a text is longer than kMaxTextLength.
+  bool Feed(std::u16string_view piece);
+  const std::optional<OverlongText>& Overlong() const { return overlong_; }
+
+ private:
+  enum class State { Text, Markup, Tag, Quoted, Comment, Instruction, CData };
+  void Step(char16_t c);
+  void Begin();
+  void Count(char16_t c, std::size_t n);
+  void Character(char16_t c);
+  void Tag(char16_t c);
+  void Section(char16_t c, char16_t mark, std::size_t marks);
+
+  State state_ = State::Text;
+  std::u16string markup_;  // what follows '<' until its kind is known
+  char16_t quote_ = 0;
+  char16_t previous_ = 0;
+  bool reference_ = false;
+  std::size_t pending_ = 0;  // closing marks seen in a row
+  std::size_t length_ = 0;
+  std::size_t line_ = 1;
+  std::size_t startLine_ = 1;
+  std::optional<OverlongText> overlong_;
+};
+
 // The file read and decoded as Load hands it to the parser, or nothing when
-// Load refuses it before parsing.
-std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid);
+// Load refuses it before parsing; `overlong` (when given) then tells whether
+// that was for a text longer than kMaxTextLength.
+std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid,
+                                          std::optional<OverlongText>* overlong = nullptr);
 // The same for a file's bytes.
-std::optional<std::u16string> XmlText(std::string_view fileBytes, bool* replacedInvalid);
+std::optional<std::u16string> XmlText(std::string_view fileBytes, bool* replacedInvalid,
+                                      std::optional<OverlongText>* overlong = nullptr);
 // The bytes after the XML declaration of a file without a byte-order mark
 // whose declaration names Shift_JIS: what XmlText widens for such a file.
 // Nothing for any other file.
@@ -193,6 +256,7 @@ bool RefusedBeforeParsing(std::string_view shiftJisBody);
 // Serialises the document (without its declaration) as Save would, before
 // encoding, at any depth of nesting: texts escape &, <, > and CR; attribute values escape &, <, ", CR,
 // LF and TAB; control characters that XML cannot carry at all become '?'.
+// Comments and CDATA sections are written as such.
 // Exposed for tests.
 std::u16string Serialize(const Document& document);
 

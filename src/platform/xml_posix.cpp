@@ -500,6 +500,24 @@ class LibxmlDocument : public Document {
     return Keep(Whole(xmlNewDocPI(state_->doc, AsXml(t), AsXml(d)), !d.empty()));
   }
 
+  NodePtr CreateComment(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    return Keep(Whole(xmlNewDocComment(state_->doc, AsXml(utf8)), !utf8.empty()));
+  }
+
+  NodePtr CreateCDataSection(std::u16string_view text) override {
+    const std::string utf8 = Utf16ToUtf8(text);
+    if (utf8.size() > INT_MAX) Fail("text too long");
+    // libxml2 gives a CDATA section no name.
+    xmlNodePtr n = xmlNewCDataBlock(state_->doc, AsXml(utf8), static_cast<int>(utf8.size()));
+    if (n && !n->content && !utf8.empty()) {
+      xmlFreeNode(n);
+      n = nullptr;
+    }
+    if (!n) throw std::bad_alloc();
+    return Keep(n);
+  }
+
   void AppendChild(const NodePtr& child) override {
     xmlNodePtr c = Unwrap(child, state_);
     switch (c->type) {
@@ -756,7 +774,8 @@ class ParserText {
     try {
       while (text->at_ == text->ready_.size()) {
         if (text->from_ >= text->shiftJis_.size()) return 0;
-        text->DecodeNextBlock();
+        // A text too long to read ends the reading as a broken file would.
+        if (!text->DecodeNextBlock()) return -1;
       }
       const std::size_t n = std::min(static_cast<std::size_t>(size), text->ready_.size() - text->at_);
       std::memcpy(buffer, text->ready_.data() + text->at_, n);
@@ -769,17 +788,22 @@ class ParserText {
   }
 
   std::exception_ptr failure;
+  // The text's lengths are measured as it is decoded, before the parser has
+  // any of it.
+  detail::TextLengthScan scan;
 
  private:
-  void DecodeNextBlock() {
+  bool DecodeNextBlock() {
     // Large enough for the decoding table.
     constexpr std::size_t kBlock = std::size_t{1} << 18;
     const std::size_t to = PieceEnd(shiftJis_, from_, kBlock);
     wide_.clear();
     AppendAnsiAsUtf16(shiftJis_.substr(from_, to - from_), wide_);
+    if (!scan.Feed(wide_)) return false;
     ready_ = Utf16ToUtf8(wide_);
     at_ = 0;
     from_ = to;
+    return true;
   }
 
   std::string_view shiftJis_;
@@ -857,6 +881,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;
   xmlFreeParserCtxt(ctxt);
+  if (text->scan.Overlong()) return std::nullopt;
   if (reader.failure) std::rethrow_exception(reader.failure);
   if (text->failure) std::rethrow_exception(text->failure);
   // Lists that lack what could not be allocated are no reading of the file.

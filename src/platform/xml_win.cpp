@@ -289,6 +289,20 @@ class MsxmlDocument : public Document {
     return Wrap(node.Up<IXMLDOMNode>());
   }
 
+  NodePtr CreateComment(std::u16string_view text) override {
+    com::Bstr data(text);
+    com::Ptr<IXMLDOMComment> node;
+    Check(doc_->createComment(data.Get(), node.Put()), "createComment");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
+  NodePtr CreateCDataSection(std::u16string_view text) override {
+    com::Bstr data(text);
+    com::Ptr<IXMLDOMCDATASection> node;
+    Check(doc_->createCDATASection(data.Get(), node.Put()), "createCDATASection");
+    return Wrap(node.Up<IXMLDOMNode>());
+  }
+
   void AppendChild(const NodePtr& child) override {
     NodeRef added;
     Check(doc_->appendChild(Unwrap(child), added.Put()), "appendChild");

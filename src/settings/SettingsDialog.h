@@ -39,6 +39,7 @@ inline constexpr int kBtnAddMessageId = 335;
 inline constexpr int kChkFeelingSkipQuoteId = 336;
 inline constexpr int kChkFeelingSkipSignId = 337;
 inline constexpr int kBtnAboutId = 341;
+inline constexpr int kLblAboutId = 342;  // the footer's label beside the about button
 inline constexpr int kBtnOKId = 343;
 inline constexpr int kBtnCancelId = 344;
 // The popup menu's items.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "checks/uPostwarden.h"
 #include "platform/error.h"
@@ -144,7 +145,11 @@ void SettingsDialogModel::SettingsFormShow() {
   okPressed_ = false;
   try {
     const SettingsLoadResult result = checker_.LoadSettings(lists_);
-    if (!result.errors.empty()) ReportError(JoinLines(result.errors));
+    // What was read differently from the file must be known before OK, not
+    // only from the backup notice after it.
+    std::vector<std::string> told = result.errors;
+    told.insert(told.end(), result.warnings.begin(), result.warnings.end());
+    if (!told.empty()) ReportError(JoinLines(told));
   } catch (const std::exception& e) {
     // The lists may hold less than the file: a save must keep it first.
     lists_.file.keepOldFile = true;

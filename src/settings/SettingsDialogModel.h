@@ -74,7 +74,7 @@ class SettingsDialogModel {
   const std::string& Preview() const { return preview_; }
   void trvDomainChange(const TreeNode* node);
 
-  // Before the window appears: OkPressed cleared, the lists loaded (errors
+  // Before the window appears: OkPressed cleared, the lists loaded (errors and warnings
   // reported), every node expanded.
   void SettingsFormShow();
 

@@ -162,7 +162,7 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
                      [&](const ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
       return std::nullopt;
     }
-    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}}, {KeptXmlItem::Kind::Close, {}, {}}};
+    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
   }
   auto& attributes = element.front().attributes;
   for (const ScopeAttribute& attribute : kScopeAttributes) {
@@ -191,7 +191,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
     std::vector<Signature> nodes;
     for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
       TreeNode* node = lists.trvDomain.Root(i);
-      nodes.push_back({node, Ansi(AnsiToUtf16(node->Text()))});
+      nodes.push_back({node, SavedSignatureName(node->Text())});
     }
     return nodes;
   }();
@@ -276,10 +276,13 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
 }
 
 std::string BackupNotice(OldFileReason reason, const std::string& backupPath) {
-  const char* why = reason == OldFileReason::InvalidBytes     ? "設定ファイルに読み取れない文字があったため"
-                    : reason == OldFileReason::UnsavedContent ? "設定ファイルにこの画面では扱えない内容があったため"
-                                                              : "設定ファイルを読み込めなかったため";
-  return Utf8ToAnsi(std::string(why) + "、元のファイルを次の名前で残しました。\r\n") + backupPath;
+  const std::string why =
+      reason == OldFileReason::InvalidBytes     ? Utf8ToAnsi("設定ファイルに読み取れない文字があったため")
+      : reason == OldFileReason::UnsavedContent ? Utf8ToAnsi("設定ファイルにこの画面では扱えない内容があったため")
+      : reason == OldFileReason::TextTooLong
+          ? Utf8ToAnsi("設定ファイルに上限の ") + TextLimitForUser() + Utf8ToAnsi(" 文字を超える文字列があったため")
+          : Utf8ToAnsi("設定ファイルを読み込めなかったため");
+  return why + Utf8ToAnsi("、元のファイルを次の名前で残しました。\r\n") + backupPath;
 }
 
 // The first free name of Postwarden.xml.bak, Postwarden.xml.1.bak, ...: an
@@ -308,12 +311,23 @@ KeptXml KeepElement(const xml::Node& element, bool* dropped) {
   };
   std::vector<Open> open;
   auto keep = [&](const xml::Node& node) {
-    if (node.Kind() == xml::NodeKind::Text) {
-      kept.push_back({KeptXmlItem::Kind::Text, node.Text(), {}});
-      return;
+    switch (node.Kind()) {
+      case xml::NodeKind::Text:
+        kept.push_back({node.Name() == u"#cdata-section" ? KeptXmlItem::Kind::CData : KeptXmlItem::Kind::Text,
+                        node.Text(), {}, {}});
+        return;
+      case xml::NodeKind::ProcessingInstruction:
+        if (savable(node.Name())) kept.push_back({KeptXmlItem::Kind::Instruction, node.Name(), {}, node.Text()});
+        return;
+      case xml::NodeKind::Other:
+        if (node.Name() == u"#comment") kept.push_back({KeptXmlItem::Kind::Comment, node.Text(), {}, {}});
+        return;
+      case xml::NodeKind::Element:
+      case xml::NodeKind::Attribute:
+        break;
     }
     if (node.Kind() != xml::NodeKind::Element || !savable(node.Name())) return;
-    KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}};
+    KeptXmlItem item{KeptXmlItem::Kind::Open, node.Name(), {}, {}};
     for (const xml::NodePtr& attribute : node.Attributes()) {
       if (savable(attribute->Name())) item.attributes.emplace_back(attribute->Name(), attribute->Text());
     }
@@ -324,7 +338,7 @@ KeptXml KeepElement(const xml::Node& element, bool* dropped) {
   while (!open.empty()) {
     Open& top = open.back();
     if (top.next == top.children.size()) {
-      kept.push_back({KeptXmlItem::Kind::Close, {}, {}});
+      kept.push_back({KeptXmlItem::Kind::Close, {}, {}, {}});
       open.pop_back();
       continue;
     }
@@ -343,6 +357,15 @@ void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept)
     switch (item.kind) {
       case KeptXmlItem::Kind::Text:
         AppendText(document, into, item.text);
+        break;
+      case KeptXmlItem::Kind::CData:
+        into.AppendChild(document.CreateCDataSection(item.text));
+        break;
+      case KeptXmlItem::Kind::Comment:
+        into.AppendChild(document.CreateComment(item.text));
+        break;
+      case KeptXmlItem::Kind::Instruction:
+        into.AppendChild(document.CreateProcessingInstruction(item.text, item.data));
         break;
       case KeptXmlItem::Kind::Open: {
         xml::NodePtr element = AppendElement(document, into, item.text);
@@ -374,6 +397,14 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
     document->SetPreserveWhiteSpace(true);
     if (!document->Load(settingsPath)) {
       lists.file.keepOldFile = files::Exists(settingsPath);
+      if (const std::optional<xml::OverlongText>& overlong = document->Overlong()) {
+        lists.file.keepReason = OldFileReason::TextTooLong;
+        result.errors.push_back(Utf8ToAnsi("設定ファイルの " + std::to_string(overlong->line) +
+                                           " 行目から始まる文字列が上限の ") +
+                                TextLimitForUser() +
+                                Utf8ToAnsi(" 文字を超えているため、設定ファイルを読み込めませんでした。"
+                                           "保存するときは、元のファイルを別の名前で残します。"));
+      }
       return result;
     }
     if (document->ReplacedInvalidBytes()) {

@@ -32,7 +32,8 @@ struct SettingsSaveResult {
 
 // Appends one signature node per signature file of the mailbox to
 // lists.trvDomain and selects the first node. A file that cannot be read is
-// reported and left out.
+// reported and left out, and so is one whose text is longer than
+// xml::kMaxTextLength: a save would write a file that no reader takes.
 SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::string& mailBox,
                                       SettingsLists& lists);
 
@@ -40,13 +41,24 @@ SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::
 // followed by CR LF whatever its break was.
 std::string SignatureText(const std::string& content);
 
+// The text limit as the user reads it, such as "1,000,000" (ANSI).
+std::string TextLimitForUser();
+
 // The display name of a signature file: its name without the first 8 and the
 // last 4 bytes.
 std::string SignatureDisplayName(const std::string& fileName);
 
+// The name under which a save stores a signature's display name, and by which
+// a load finds its element again: the display name's way through UTF-16, on
+// which a double-byte character that the prefix cut becomes '?'. Everything
+// that tells whether an element belongs to a signature file compares in this
+// form.
+std::string SavedSignatureName(const std::string& displayName);
+
 // Empties the lists and refills them from the signature files and the file at
 // `settingsPath`. A missing or unparseable file gives no domains and no
-// keywords and is not reported.
+// keywords and is not reported; one refused for a text longer than
+// xml::kMaxTextLength is reported with the limit and where the text begins.
 SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::string& mailBox,
                                     const std::string& settingsPath, SettingsLists& lists);
 

@@ -99,11 +99,17 @@ class SettingsTree {
 // written back unchanged: its elements (with their attributes) and texts in
 // document order, as a flat list, so that no depth of nesting makes keeping,
 // writing or freeing it recurse.
+// Comments, processing instructions and CDATA sections are kept too: they
+// divide the texts around them, and the checks read an element's text from
+// its first child alone.
 struct KeptXmlItem {
-  enum class Kind { Open, Text, Close };
+  enum class Kind { Open, Text, Close, Comment, Instruction, CData };
   Kind kind = Kind::Text;
-  std::u16string text;  // the element's name for Open, the characters for Text
+  // The element's name for Open, the instruction's target for Instruction,
+  // the characters for the others.
+  std::u16string text;
   std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  std::u16string data;  // an instruction's data
 };
 using KeptXml = std::vector<KeptXmlItem>;
 
@@ -112,6 +118,7 @@ enum class OldFileReason {
   Unreadable,      // not well-formed, unreadable, or an error while reading
   InvalidBytes,    // bytes that are no Shift_JIS character, read as '?'
   UnsavedContent,  // elements the checks read but the save would not write back
+  TextTooLong,     // a text longer than any engine is trusted to read, so not read
 };
 
 // What the last loading learned about the settings file, for the next save.

@@ -3,6 +3,8 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "platform/xml.h"
 #include "settings/SettingsFile.h"
 
 namespace pw {
@@ -27,10 +29,18 @@ std::string SignatureText(const std::string& content) {
   return text;
 }
 
+std::string TextLimitForUser() {
+  std::string digits = std::to_string(xml::kMaxTextLength);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 std::string SignatureDisplayName(const std::string& fileName) {
   if (fileName.size() <= 12) return {};
   return fileName.substr(8, fileName.size() - 12);
 }
+
+std::string SavedSignatureName(const std::string& displayName) { return Utf16ToAnsi(AnsiToUtf16(displayName)); }
 
 SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::string& mailBox,
                                       SettingsLists& lists) {
@@ -49,6 +59,12 @@ SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::
     // is ever without its TSign.
     try {
       auto sign = std::make_unique<TSign>(SignatureText(files::ReadWholeFile(folder + name)));
+      // Each character takes one byte or more: only a long text is counted.
+      if (sign->Text().size() > xml::kMaxTextLength && AnsiToUtf16(sign->Text()).size() > xml::kMaxTextLength) {
+        result.errors.push_back(Utf8ToAnsi("署名ファイル ") + name + Utf8ToAnsi(" は上限の ") + TextLimitForUser() +
+                                Utf8ToAnsi(" 文字を超えているため、読み込みませんでした。"));
+        continue;
+      }
       lists.trvDomain.AddRoot(SignatureDisplayName(name), kImageSignature, std::move(sign));
     } catch (const std::exception& e) {
       result.errors.push_back(ErrorText(e));

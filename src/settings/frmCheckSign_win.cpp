@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,12 @@ std::string Lines(std::initializer_list<const char*> lines) {
     text += line;
   }
   return Utf8ToAnsi(text);
+}
+
+int CountLines(const std::string& text) {
+  int lines = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  return lines;
 }
 
 constexpr int kClientWidth = 593;
@@ -62,7 +69,10 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
   }
 
   // pnlback holds the page control, which fills it.
-  pgcConfigration_ = AddChild(WC_TABCONTROLW, kSettingsPagesId, {1, 1, 591, 366}, WS_TABSTOP | WS_CLIPCHILDREN);
+  // The pages lie over the page control as its siblings, not inside it: a
+  // window holding controls is no tab stop itself, and the tab strip must be
+  // one. Clipping keeps it from painting over them.
+  pgcConfigration_ = AddChild(WC_TABCONTROLW, kSettingsPagesId, {1, 1, 591, 366}, WS_TABSTOP | WS_CLIPSIBLINGS);
   const char* captions[] = {"署名をポストワーデン", "添付ファイルをポストワーデン", "気持ちをポストワーデン"};
   for (int i = 0; i < 3; ++i) {
     std::wstring caption = WideText(A(captions[i]));
@@ -73,6 +83,7 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
   }
   RECT area{0, 0, 591, 366};
   TabCtrl_AdjustRect(pgcConfigration_, FALSE, &area);
+  OffsetRect(&area, 1, 1);
 
   hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                            0, Handle(), nullptr, Module(), nullptr);
@@ -85,9 +96,9 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
     c.page = AddPage(0, area);
     AddGroupBox(kGroupIdBase, {4, 4, 200, 329}, A("署名と許可するドメイン名(&D)"), c.page);
     c.tree = AddTree(kTrvDomainId, {4 + 8, 4 + 17, 185, 184}, c.page);
-    HWND memAttention = AddMemo(kMemAttentionId, {4 + 8, 4 + 208, 189, 57}, false, false, false, false, c.page);
-    SetText(memAttention, Lines({"※注意！", "", "ドメインの指定が無い署名については", "全てのドメインが許可されます。"}));
-    SetColors(memAttention, RGB(255, 0, 0), GetSysColor(COLOR_BTNFACE));
+    AddHelpText(kMemAttentionId, {4 + 8, 4 + 208, 189, 57},
+                Lines({"※注意！", "", "ドメインの指定が無い署名については", "全てのドメインが許可されます。"}), RGB(255, 0, 0),
+                c.page);
     c.addChildNode = AddButton(kBtnAddDomainId, {4 + 12, 4 + 264, 173, 25}, A("新規ドメインの追加"), c.page);
     c.deleteNode = AddButton(kBtnDeleteDomainId, {4 + 12, 4 + 296, 173, 25}, A("ドメインの削除(&D)"), c.page);
     AddGroupBox(kGroupIdBase + 1, {210, 4, 365, 329}, A("署名"), c.page);
@@ -99,35 +110,35 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
     c.page = AddPage(1, area);
     AddGroupBox(kGroupIdBase + 2, {4, 4, 571, 329}, A("添付ファイルの存在を確認する際のキーワード"), c.page);
     c.tree = AddTree(kTrvAttachFileId, {4 + 8, 4 + 17, 280, 236}, c.page);
-    HWND memCheckSign = AddMemo(kMemCheckSignId, {4 + 308, 4 + 20, 257, 241}, false, false, false, false, c.page);
-    SetText(memCheckSign, Lines({"あなたが", "", "  - よく添付する資料名", "  - 資料を添付する際によく使用する語句", "",
-                                 "をキーワードとして登録してください。", "", "",
-                                 "登録したキーワードが本文に含まれている時、", "メールに添付ファイルがあるか確かめます。", "",
-                                 "【例】", "", " ・「添付」", "", " ・「見積書」", "", " ・「契約書」"}));
-    SetColors(memCheckSign, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+    HWND memCheckSign = AddHelpText(kMemCheckSignId, {4 + 308, 4 + 20, 257, 241},
+                                    Lines({"あなたが", "", "  - よく添付する資料名", "  - 資料を添付する際によく使用する語句", "",
+                                           "をキーワードとして登録してください。", "", "",
+                                           "登録したキーワードが本文に含まれている時、", "メールに添付ファイルがあるか確かめます。", "",
+                                           "【例】", "", " ・「添付」", "", " ・「見積書」", "", " ・「契約書」"}),
+                                    GetSysColor(COLOR_WINDOWTEXT), c.page);
     c.addNode = AddButton(kBtnAddAttacheFileKeyWordId, {4 + 12, 4 + 264, 280, 25}, A("添付確認キーワードの追加(&A)"),
                           c.page);
     c.deleteNode = AddButton(kBtnDeleteAttacheFileKeyWordId, {4 + 12, 4 + 296, 280, 25},
                              A("添付確認キーワードの削除(&D)"), c.page);
-    AddScopeSwitches(SettingsPage::tbsAttchFile, kChkAttachSkipQuoteId, kChkAttachSkipSignId);
+    AddScopeSwitches(SettingsPage::tbsAttchFile, kChkAttachSkipQuoteId, kChkAttachSkipSignId, memCheckSign);
   }
   {
     PageControls& c = Controls(SettingsPage::tbsCustomized);
     c.page = AddPage(2, area);
     AddGroupBox(kGroupIdBase + 3, {4, 4, 571, 329}, A("気持ち ( キーワード ) と確認メッセージ"), c.page);
     c.tree = AddTree(kTrvCustmizedMessageId, {4 + 8, 4 + 20, 280, 204}, c.page);
-    HWND memCheckMind = AddMemo(kMemCheckMindId, {4 + 308, 4 + 20, 257, 241}, false, false, false, false, c.page);
-    SetText(memCheckMind,
-            Lines({"あなたが", " ", "  - 送信前に確認したい意志表示等の語句 （意志）", "  - その確認メッセージ （意志確認メッセージ）",
-                   "", "を登録してください。", "", "", "登録したキーワードが本文に含まれている時、",
-                   "あなたの気持ちを確かめます。", "", "【例】", "", "・「結婚しよう」 → 「本当に愛しているのか？」", "",
-                   "・「申し訳ありません」 → 「反省しているか？」", "", "・「○○します」 → 「ガンバレェー！」", "",
-                   "※「 ( 意志 ) 」 → 「 ( 意志確認メッセージ ) 」 形式"}));
-    SetColors(memCheckMind, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+    HWND memCheckMind = AddHelpText(
+        kMemCheckMindId, {4 + 308, 4 + 20, 257, 241},
+        Lines({"あなたが", " ", "  - 送信前に確認したい意志表示等の語句 （意志）", "  - その確認メッセージ （意志確認メッセージ）",
+               "", "を登録してください。", "", "", "登録したキーワードが本文に含まれている時、",
+               "あなたの気持ちを確かめます。", "", "【例】", "", "・「結婚しよう」 → 「本当に愛しているのか？」", "",
+               "・「申し訳ありません」 → 「反省しているか？」", "", "・「○○します」 → 「ガンバレェー！」", "",
+               "※「 ( 意志 ) 」 → 「 ( 意志確認メッセージ ) 」 形式"}),
+        GetSysColor(COLOR_WINDOWTEXT), c.page);
     c.addNode = AddButton(kBtnAddHeartId, {4 + 12, 4 + 232, 280, 25}, A("意志確認キーワードの追加(&A)"), c.page);
     c.deleteNode = AddButton(kBtnDeleteSelectedId, {4 + 12, 4 + 264, 280, 25}, A("意志確認キーワードの削除(&D)"), c.page);
     c.addChildNode = AddButton(kBtnAddMessageId, {4 + 12, 4 + 296, 280, 25}, A("意志確認メッセージの追加(&N)"), c.page);
-    AddScopeSwitches(SettingsPage::tbsCustomized, kChkFeelingSkipQuoteId, kChkFeelingSkipSignId);
+    AddScopeSwitches(SettingsPage::tbsCustomized, kChkFeelingSkipQuoteId, kChkFeelingSkipSignId, memCheckMind);
   }
   for (const SettingsPage page : kPages) {
     PageControls& c = Controls(page);
@@ -140,12 +151,16 @@ T_frmCheckSign::T_frmCheckSign(HWND ownerWindow, SettingsDialogModel& model, std
   HBITMAP aboutPicture = static_cast<HBITMAP>(
       LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_ABOUT), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
   btnAbout_ = AddBitmapButton(kBtnAboutId, {24, kFooterTop + 4, 25, 25}, aboutPicture);
-  AddLabel(342, {52, kFooterTop + 12, 173, 17}, A("ZENTREVAポストワーデンについて"));
+  AddLabel(kLblAboutId, {52, kFooterTop + 12, 173, 17}, A("ZENTREVAポストワーデンについて"));
   btnOK_ = AddButton(kBtnOKId, {400, kFooterTop + 6, 85, 25}, "&OK");
   btnCancel_ = AddButton(kBtnCancelId, {491, kFooterTop + 6, 85, 25}, A("キャンセル(&C)"));
   OnClick(btnAbout_, [this] { btnAboutClick(); });
   OnClick(btnOK_, [this] { SetModalResult(controls::kResultOk); });
   OnClick(btnCancel_, [this] { SetModalResult(controls::kResultCancel); });
+
+  // Last in the Tab order, below the pages: Tab goes from the footer to the
+  // tab strip and on into the page in view, as in any dialog with pages.
+  SetWindowPos(pgcConfigration_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   FormCreate();
 }
@@ -159,9 +174,8 @@ T_frmCheckSign::~T_frmCheckSign() {
 }
 
 HWND T_frmCheckSign::AddPage(int index, const RECT& area) {
-  // Inside the page control, so that it paints its frame and tabs beneath.
   return AddChild(L"STATIC", kPageIdBase + index, {area.left, area.top, area.right - area.left, area.bottom - area.top},
-                  0, 0, {}, pgcConfigration_);
+                  0);
 }
 
 HWND T_frmCheckSign::AddTree(int id, const Bounds& bounds, HWND page) {
@@ -173,13 +187,30 @@ HWND T_frmCheckSign::AddTree(int id, const Bounds& bounds, HWND page) {
   return tree;
 }
 
-void T_frmCheckSign::AddScopeSwitches(SettingsPage page, int quoteId, int signId) {
+HWND T_frmCheckSign::AddHelpText(int id, Bounds bounds, const std::string& ansiText, COLORREF color, HWND page) {
+  // Every line in view: a font taller than the one the place was made for
+  // makes the text taller.
+  bounds.height = std::max(bounds.height, MemoHeightFor(CountLines(ansiText)));
+  HWND memo = AddMemo(id, bounds, false, false, false, false, page);
+  SetText(memo, ansiText);
+  SetColors(memo, color, GetSysColor(COLOR_BTNFACE));
+  return memo;
+}
+
+void T_frmCheckSign::AddScopeSwitches(SettingsPage page, int quoteId, int signId, HWND helpText) {
   PageControls& c = Controls(page);
-  // Under the help text, which ends 265 pixels down, level with the page's
-  // lowest two buttons.
-  c.skipQuote = AddChild(L"BUTTON", quoteId, {4 + 308, 4 + 266, 257, 20}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+  // Under the help text, level with the page's lowest two buttons where the
+  // text leaves room, else just below it, closer together, inside the group.
+  RECT help{};
+  GetWindowRect(helpText, &help);
+  MapWindowPoints(nullptr, c.page, reinterpret_cast<POINT*>(&help), 2);
+  constexpr int kHeight = 20;
+  constexpr int kGroupInnerBottom = 4 + 329 - 6;
+  const int quoteTop = std::max(4 + 266, static_cast<int>(help.bottom) + 1);
+  const int signTop = std::max(std::min(4 + 298, kGroupInnerBottom - kHeight), quoteTop + kHeight);
+  c.skipQuote = AddChild(L"BUTTON", quoteId, {4 + 308, quoteTop, 257, kHeight}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
                          SettingsDialogModel::ScopeSwitchCaption(ScopeSwitch::Quotes), c.page);
-  c.skipSign = AddChild(L"BUTTON", signId, {4 + 308, 4 + 298, 257, 20}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+  c.skipSign = AddChild(L"BUTTON", signId, {4 + 308, signTop, 257, kHeight}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
                         SettingsDialogModel::ScopeSwitchCaption(ScopeSwitch::Signature), c.page);
   const std::pair<HWND, ScopeSwitch> boxes[] = {{c.skipQuote, ScopeSwitch::Quotes}, {c.skipSign, ScopeSwitch::Signature}};
   for (const auto& [box, which] : boxes) {
@@ -240,7 +271,39 @@ bool T_frmCheckSign::PreTranslateMessage(MSG& msg) {
     });
     return ran;
   }
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the pages
+  // from anywhere in the dialog, before any control takes the key.
+  if (msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+      (msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd))) {
+    int step = 0;
+    if (msg.wParam == VK_TAB) step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    if (msg.wParam == VK_NEXT) step = 1;
+    if (msg.wParam == VK_PRIOR) step = -1;
+    if (step != 0) {
+      TurnPage(step);
+      return true;
+    }
+  }
   return false;
+}
+
+void T_frmCheckSign::TurnPage(int step) {
+  const int count = static_cast<int>(kPages.size());
+  const SettingsPage next = kPages[static_cast<std::size_t>((PageIndex(model_.Page()) + step + count) % count)];
+  HWND focus = GetFocus();
+  const bool focusInPage = focus != nullptr && IsChild(Controls(model_.Page()).page, focus);
+  ShowPage(next);
+  // A focus on a page that went out of view moves to the new page, to its
+  // first control that takes it; a focus elsewhere stays.
+  if (!focusInPage) return;
+  HWND target = pgcConfigration_;
+  for (HWND child = GetWindow(Controls(next).page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowVisible(child) && IsWindowEnabled(child)) {
+      target = child;
+      break;
+    }
+  }
+  FocusControl(target);
 }
 
 SettingsPage T_frmCheckSign::PageOfTree(HWND tree) const {

@@ -45,9 +45,11 @@ class T_frmCheckSign : public controls::Form {
   HWND AddPage(int index, const RECT& area);
   HWND AddTree(int id, const controls::Bounds& bounds, HWND page);
   void AddHint(HWND control, const std::string& ansiText);
+  // A fixed text without border on the button face, as tall as its lines need.
+  HWND AddHelpText(int id, controls::Bounds bounds, const std::string& ansiText, COLORREF color, HWND page);
   // The page's two scope check boxes below its help text, side by side with
   // its lowest buttons.
-  void AddScopeSwitches(SettingsPage page, int quoteId, int signId);
+  void AddScopeSwitches(SettingsPage page, int quoteId, int signId, HWND helpText);
   void ShowScopeSwitches();
   void btnAboutClick();
 
@@ -55,6 +57,8 @@ class T_frmCheckSign : public controls::Form {
   PageControls& Controls(SettingsPage page) { return pages_[static_cast<std::size_t>(PageIndex(page))]; }
   SettingsPage PageOfTree(HWND tree) const;
   void ShowPage(SettingsPage page);
+  // The next page (step 1) or the one before (-1), round the end.
+  void TurnPage(int step);
   // Brings a tree control in line with its model tree: removed nodes go,
   // new nodes come in tree order, expanded nodes are expanded.
   void SyncTree(SettingsPage page);

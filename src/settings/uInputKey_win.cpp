@@ -9,7 +9,7 @@ namespace pw {
 
 T_InputKey::T_InputKey(HWND ownerWindow)
     : Form(ownerWindow, nullptr, {.clientWidth = 371, .clientHeight = 105, .placement = controls::Placement::ScreenCenter}) {
-  lblMessageDialog = AddLabel(kInputKeyLabelId, {16, 12, 337, 17}, {});
+  lblMessageDialog = AddLabel(kInputKeyLabelId, {16, 12, 337, 17}, {}, controls::LabelSize::Fixed);
   edtKey = AddEdit(kInputKeyEditId, {16, 40, 337, 20});
   controls::LimitBytes(edtKey, kKeywordMaxBytes);
   btnOK = AddButton(kInputKeyOkId, {96, 68, 85, 25}, "&OK");

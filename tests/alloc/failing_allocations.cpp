@@ -16,6 +16,7 @@ namespace {
 thread_local bool armed = false;
 thread_local int paused = 0;
 thread_local std::size_t counted = 0;
+thread_local std::size_t countedBytes = 0;
 thread_local std::size_t failAt = 0;
 thread_local bool failed = false;
 
@@ -25,17 +26,18 @@ thread_local bool failed = false;
   return true;
 }
 
-bool Refuse() {
+bool Refuse(std::size_t size) {
   if (!armed || paused > 0) return false;
+  countedBytes += size;
   return ++counted == failAt && Refused();
 }
 
 #ifndef _WIN32
-void* CountedMalloc(std::size_t size) { return Refuse() ? nullptr : std::malloc(size); }
-void* CountedRealloc(void* block, std::size_t size) { return Refuse() ? nullptr : std::realloc(block, size); }
+void* CountedMalloc(std::size_t size) { return Refuse(size) ? nullptr : std::malloc(size); }
+void* CountedRealloc(void* block, std::size_t size) { return Refuse(size) ? nullptr : std::realloc(block, size); }
 char* CountedStrdup(const char* text) {
-  if (Refuse()) return nullptr;
   const std::size_t size = std::strlen(text) + 1;
+  if (Refuse(size)) return nullptr;
   char* copy = static_cast<char*>(std::malloc(size));
   if (copy) std::memcpy(copy, text, size);
   return copy;
@@ -50,6 +52,7 @@ char* CountedStrdup(const char* text) {
 
 void FailNth(std::size_t n) {
   counted = 0;
+  countedBytes = 0;
   failAt = n;
   failed = false;
   armed = true;
@@ -57,6 +60,7 @@ void FailNth(std::size_t n) {
 
 void Disarm() { armed = false; }
 std::size_t Counted() { return counted; }
+std::size_t CountedBytes() { return countedBytes; }
 bool Failed() { return failed; }
 
 Uncounted::Uncounted() { ++paused; }
@@ -67,13 +71,13 @@ Uncounted::~Uncounted() { --paused; }
 // Replaced for the whole program; every form frees with free() so that a
 // sanitizer's own new and delete never meet these blocks.
 void* operator new(std::size_t size) {
-  if (pwtest::alloc::Refuse()) throw std::bad_alloc();
+  if (pwtest::alloc::Refuse(size)) throw std::bad_alloc();
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return pwtest::alloc::Refuse() ? nullptr : std::malloc(size ? size : 1);
+  return pwtest::alloc::Refuse(size) ? nullptr : std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 void operator delete(void* block) noexcept { std::free(block); }

@@ -15,8 +15,10 @@ namespace pwtest::alloc {
 void FailNth(std::size_t n);
 // Stops counting.
 void Disarm();
-// Allocations counted since FailNth, and whether the chosen one came.
+// Allocations counted since FailNth, the bytes they asked for, and whether
+// the chosen one came.
 std::size_t Counted();
+std::size_t CountedBytes();
 bool Failed();
 
 // Allocations made while one lives are neither counted nor failed: the test's

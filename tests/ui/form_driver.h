@@ -18,6 +18,7 @@
 // close box and the driver reports that it was left open.
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,29 @@ inline void PressKey(WPARAM key, bool alt = false) {
   const LPARAM up = down | (1LL << 30) | (1LL << 31);
   PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
   PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key, up);
+}
+
+// A key pressed as a person presses it, through the system's input queue:
+// the keys in `held` (Ctrl, Shift) go down before it and up after it, so the
+// form and the dialog manager see their state as with a real keyboard.
+inline void PressChord(const std::vector<WORD>& held, WORD key) {
+  std::vector<INPUT> inputs;
+  const auto add = [&](WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
+      input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    }
+    inputs.push_back(input);
+  };
+  for (WORD modifier : held) add(modifier, false);
+  add(key, false);
+  add(key, true);
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) add(*it, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // Characters typed into the focused control, as an input method delivers them.

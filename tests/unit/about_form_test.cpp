@@ -6,6 +6,7 @@
 
 #include "about/AboutDesign.h"
 #include "about/uPostwardenAboutForm.h"
+#include "plugin/version.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
 #include "ui/form_driver.h"
@@ -45,7 +46,7 @@ TEST(AboutDesignTest, ThePluginChangesOnlyItsOwnValuesOfTheCommonBox) {
   EXPECT_TRUE((own.appIcon == AboutBounds{12, 12, 41, 33}));
   EXPECT_EQ(own.appIconResource, PW_ICON_APP);
   EXPECT_EQ(own.productNameText, Sj("ZENTREVA ポストワーデン"));
-  EXPECT_EQ(own.productVersionText, "2.0.0.0");
+  EXPECT_EQ(own.productVersionText, POSTWARDEN_VERSION);
   EXPECT_EQ(own.companyNameText, Sj("株式会社ゼントレヴァ"));
   EXPECT_FALSE(own.copyrightText.empty());
   EXPECT_TRUE((own.appendix == AboutBounds{12, 108, 457, 103}));

@@ -6,6 +6,8 @@
 
 #include "checks/uPostwarden.h"
 #include "explain/Json.h"
+#include "explain/Visible.h"
+#include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
 namespace pw::explain {
@@ -127,27 +129,51 @@ TEST_F(ExplainTest, NothingToFindMeansNoQuestionAndNoSettingsFileToo) {
   EXPECT_TRUE(explained.feelingKeywords.empty());
 }
 
+// A file refused for a text beyond the limit is refused as sending refuses
+// it, and explain says why; a signature over 10 MB once hid the keyword after
+// it under Wine alone.
+TEST_F(ExplainTest, ASettingsFileWithATextBeyondTheLimitIsExplainedAsSendingReadsIt) {
+  folder.WriteBytes(Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>\n<config_group_of_sign>"
+                               "<sign name=\"営業部\">") +
+                    std::string(10'000'001, 's') +
+                    Utf8ToAnsi("</sign></config_group_of_sign><config_group_of_custmized><keyword_of_custmized>結婚"
+                               "<message_of_custmized>m</message_of_custmized></keyword_of_custmized>"
+                               "</config_group_of_custmized></config_root>"));
+  EXPECT_TRUE(Send(PlainMessage("結婚"), "", "", "").empty());
+  const Explanation explained = Run(PlainMessage("結婚"));
+  EXPECT_FALSE(explained.WouldAsk());
+  EXPECT_FALSE(explained.feeling.settingsLoaded);
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("the settings file does not load (line 2 begins a text longer than 1000000 characters"),
+            std::string::npos)
+      << text;
+  const std::string json = RenderJson(explained);
+  EXPECT_NE(json.find("\"settings_problem\":\"line 2 begins a text longer than 1000000 characters"),
+            std::string::npos)
+      << json;
+}
+
 TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
   struct Case {
     const char* name;
     std::u16string source;
-    size_t bodyStart;
     size_t position;
     size_t line;
     size_t column;
   };
-  // The body begins after "H\r\n\r", with the LF that ends the blank line.
   const Case cases[] = {
-      {"first character", u"H\r\n\r\nab\r\ncd", 4, 0, 1, 1},
-      {"after CR LF", u"H\r\n\r\nab\r\ncd", 4, 3, 2, 2},
-      {"after a lone LF and a lone CR", u"H\r\n\r\na\nb\rcd", 4, 3, 3, 2},
-      {"after an empty line", u"H\r\n\r\na\r\n\r\nb", 4, 1, 3, 1},
-      {"the end of the body", u"H\r\n\r\nab", 4, 2, 1, 3},
-      {"a body that does not begin with LF", u"ab\ncd", 0, 2, 2, 1},
+      {"first character", u"H\r\n\r\nab\r\ncd", 0, 1, 1},
+      {"after CR LF", u"H\r\n\r\nab\r\ncd", 3, 2, 2},
+      {"after a lone LF and a lone CR", u"H\r\n\r\na\nb\rcd", 3, 3, 2},
+      {"after an empty line", u"H\r\n\r\na\r\n\r\nb", 1, 3, 1},
+      {"the end of the body", u"H\r\n\r\nab", 2, 1, 3},
+      {"the end of a body that ends in a break", u"H\r\n\r\nab\r\n", 2, 2, 1},
+      {"a source without a blank line", u"H\r\nab\ncd", 2, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Place place = PlaceInBody(c.source, c.bodyStart, c.position);
+    const TDivideSource message(c.source);
+    const Place place = PlaceInBody(message.LineStarts(), c.position);
     EXPECT_EQ(place.line, c.line);
     EXPECT_EQ(place.column, c.column);
   }
@@ -206,6 +232,27 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
   EXPECT_NE(text.find("ひきとめられたドメイン ： rival.example rival.example "), std::string::npos) << text;
 }
 
+// A display name that the 8-byte prefix cuts inside a double-byte character
+// ("$$$1234" and 亜) is stored under what it becomes through UTF-16: the saved
+// element is the file's, as the settings dialog finds it again.
+TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
+  testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
+  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsLists lists;
+  checker.LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  }
+  checker.SaveSettings(lists);
+
+  const Explanation explained = Run(PlainMessage("本文\r\ncut"), "b@other.example");
+  ASSERT_EQ(explained.signatures.size(), 2u);
+  for (const SignatureExplained& signature : explained.signatures) {
+    EXPECT_EQ(signature.inCatalogue, true) << AnsiToUtf8(signature.finding.name.value_or(""));
+  }
+  EXPECT_EQ(RenderText(explained).find("no signature file of this mailbox"), std::string::npos);
+}
+
 // A keyword found only where the switches leave out is listed with why, at
 // its place in the real body: the quoted line's number is the line the
 // excerpt names.
@@ -249,8 +296,59 @@ TEST_F(ExplainTest, LeftOutKeywordsTellTheQuotedLineOrTheSignature) {
   EXPECT_NE(json.find("\"reason\":\"quoted_line\",\"quoted_line\":3,\"line\":3"), std::string::npos) << json;
 }
 
-TEST(JsonTest, StringsAreEscaped) {
-  EXPECT_EQ(JsonString("a\"b\\c\r\n\t\x01 日本"), "\"a\\\"b\\\\c\\r\\n\\t\\u0001 日本\"");
+// Controls, DEL, C1 controls and the bidirectional marks, overrides and
+// isolates never reach a terminal or a script as themselves.
+TEST(VisibleTextTest, ControlAndBidiCharactersAreEscapedInTextAndJson) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain text and backslashes stay", "日本 a\\b", "日本 a\\b", "\"日本 a\\\\b\""},
+      {"line breaks and a tab", "a\r\nb\tc", "a\\r\\nb\\tc", "\"a\\r\\nb\\tc\""},
+      {"a title sequence and a screen clear", "\x1b]2;x\x07\x1b[2J", "\\x1b]2;x\\x07\\x1b[2J",
+       "\"\\u001b]2;x\\u0007\\u001b[2J\""},
+      {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f", "\"a\\u0000b\\u007f\""},
+      {"8-bit CSI and another C1 control", "\xC2\x9B" "2J\xC2\x80", "\\u009b2J\\u0080", "\"\\u009b2J\\u0080\""},
+      {"bidirectional overrides, isolates and marks",
+       "\xE2\x80\xAE" "txt.exe\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+       "\\u202etxt.exe\\u2066\\u2069\\u200e\\u200f\\u061c",
+       "\"\\u202etxt.exe\\u2066\\u2069\\u200e\\u200f\\u061c\""},
+      {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029", "\"a\\u2028b\\u2029\""},
+      {"a byte that begins no character", "a\x9B" "b", "a\\x9bb", "\"a\\ufffdb\""},
+      {"a quote", "\"", "\"", "\"\\\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VisibleText(c.utf8), c.text);
+    EXPECT_EQ(JsonString(c.utf8), c.json);
+  }
+}
+
+// Whatever the message and the settings file hold, each line of the text
+// output is one line on the terminal and acts on nothing.
+TEST_F(ExplainTest, NoControlCharacterReachesTheOutput) {
+  folder.WriteSettings(
+      "<config_group_of_sign><sign name=\"a&#10;b&#x202E;c\">sig<domain>x.example</domain></sign>"
+      "</config_group_of_sign><config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>"
+      "one&#13;&#10;two</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  const Explanation explained =
+      Run(PlainMessage("\x1b]2;title\x07結婚\x1b[2J\r\nsig\x07"), "a@y.example");
+  const std::string text = RenderText(explained);
+  for (const char c : text) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c) << "\n" << text;
+  }
+  EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  EXPECT_NE(text.find("...\\x1b]2;title\\x07[結婚]\\x1b[2Jsig\\x07..."), std::string::npos) << text;
+  EXPECT_NE(text.find("signature #1 \"a\\nb?c\""), std::string::npos) << text;
+  EXPECT_NE(text.find("bytes of signature): \"ig\\x07\""), std::string::npos) << text;
+  EXPECT_NE(text.find("    | one\n    | two\n"), std::string::npos) << "the message's own lines stay lines\n" << text;
+
+  const std::string json = RenderJson(explained);
+  for (const char c : json) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_NE(json.find("\"before\":\"\\u001b]2;title\\u0007\""), std::string::npos) << json;
 }
 
 }  // namespace

@@ -37,9 +37,16 @@ TEST(KeywordScopeTest, KeptPartsLieBetweenQuotedLinesAndSignatures) {
 
   const BodyScope both = ScopeOfBody(body, lines, {true, true}, signatures);
   EXPECT_EQ(Pairs(both.kept), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {6, 8}}));
-  EXPECT_EQ(LeftOutAt(both, 7, 2)->why, LeftOut::Why::Signature);
-  EXPECT_EQ(LeftOutAt(both, 3, 1)->line, 2u);
-  EXPECT_EQ(LeftOutAt(both, 0, 2), nullptr);
+  // Out of order, of length 0, and across a quoted line into the signature.
+  const std::vector<const LeftOut*> parts = LeftOutsAt(both, {{7, 9}, {3, 4}, {0, 2}, {5, 5}, {1, 3}, {10, 11}});
+  ASSERT_EQ(parts.size(), 6u);
+  EXPECT_EQ(parts[0]->why, LeftOut::Why::Signature);
+  EXPECT_EQ(parts[1]->line, 2u);
+  EXPECT_EQ(parts[2], nullptr);
+  EXPECT_EQ(parts[3]->line, 3u);
+  EXPECT_EQ(parts[4]->line, 2u);
+  EXPECT_EQ(parts[5]->why, LeftOut::Why::Signature);
+  EXPECT_EQ(parts[5]->where.begin, 8u) << "the signature that begins first";
 
   const BodyScope off = ScopeOfBody(body, lines, {}, signatures);
   EXPECT_TRUE(off.leftOut.empty());

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "checks/uPostwarden.h"
+#include "platform/xml.h"
+#include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
 namespace pw::explain {
@@ -110,6 +114,75 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
   }
 }
 
+// A display name that the 8-byte prefix cuts inside a double-byte character
+// ("$$$1234" and 亜, whose trail byte 0x9F is left) is stored under what it
+// becomes through UTF-16, and the dialog finds it again by that name.
+TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
+  WriteSignatureFile("$$$1234亜1.txt", "cut\r\n");
+  WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
+  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsLists lists;
+  checker.LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  }
+  checker.SaveSettings(lists);
+  checker.LoadSettings(lists);
+  ASSERT_EQ(lists.trvDomain.RootCount(), 3u);
+  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
+    ASSERT_EQ(lists.trvDomain.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";
+  }
+
+  // Both cut names are stored as "?1", so the file cannot tell their domains
+  // apart; and neither element is foreign to the mailbox.
+  std::vector<std::string> kinds;
+  for (const LintFinding& finding : Run()) kinds.push_back(finding.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"duplicate-signature-file-name", "duplicate-signature"}))
+      << RenderLintText(Run());
+}
+
+// However deep and long-named the elements above it, a finding's place keeps
+// the first and last steps of its path and the beginning of each long name.
+TEST_F(LintTest, ADeepPlaceIsShortenedInTheMiddle) {
+  const std::string longName(100, 'n');
+  std::string open, close;
+  for (int i = 0; i < 20; ++i) {
+    open += "<" + longName + ">";
+    close = "</" + longName + ">" + close;
+  }
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) + "</config_group_of_sign>" + open +
+                       "<a/><a><keyword_of_attachfile/></a>" + close);
+  const std::vector<LintFinding> findings = Run();
+  ASSERT_EQ(findings.size(), 2u) << RenderLintText(findings);
+  const std::string shown = std::string(63, 'n') + "…[1]";
+  EXPECT_EQ(findings[0].place, "/config_root/" + shown + "/" + shown + "/...(16 levels)/" + shown + "/" + shown +
+                                   "/a[2]/keyword_of_attachfile[1]");
+}
+
+// A keyword with a line break, an override and an 8-bit CSI is one finding
+// on one line; a signature file's name cannot retitle or clear the terminal.
+TEST_F(LintTest, ControlCharactersAreShownEscaped) {
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) +
+                       "</config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>添&#10;付"
+                       "&#x202E;&#x9B;2J</keyword_of_attachfile></config_group_of_attachfile>");
+#ifndef _WIN32
+  // Only POSIX lets a file's name hold controls.
+  WriteSignatureFile("$$$00002\x1b]2;owned\x07\x1b[2J.txt", "");
+#endif
+  const std::vector<LintFinding> findings = Run();
+  const std::string text = RenderLintText(findings);
+  for (const char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+  EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+  EXPECT_NE(text.find("the keyword \"添\\n付\\u202e\\u009b2J\" holds a line break"), std::string::npos) << text;
+#ifndef _WIN32
+  EXPECT_NE(text.find("\\x1b]2;owned\\x07\\x1b[2J.txt: the signature's text is empty"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(findings.size())) << text;
+#endif
+  const std::string json = RenderLintJson(findings);
+  EXPECT_NE(json.find("添\\n付\\u202e\\u009b2J"), std::string::npos) << json;
+}
+
 TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
   folder.WriteBytes("<config_root><config_group_of_sign>");
   std::vector<LintFinding> findings = Run();
@@ -124,6 +197,27 @@ TEST_F(LintTest, AFileThatDoesNotLoadOrHasBadBytesIsNamed) {
   findings = Run();
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(findings[0].kind, "invalid-bytes") << RenderLintText(findings);
+}
+
+// A text beyond the limit is named with the limit, whatever its length: at
+// 10 MB it once ended lint with an allocation failure and no output.
+TEST_F(LintTest, ATextBeyondTheLimitIsNamedWithTheLimit) {
+  WriteSignatureFile("$$$00002Long.txt", std::string(xml::kMaxTextLength + 1, 's'));
+  for (const std::size_t length : {xml::kMaxTextLength + 1, std::size_t{10'000'001}}) {
+    SCOPED_TRACE(length);
+    folder.WriteBytes("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>\n<config_group_of_sign>"
+                      "<sign name=\"Long\">" +
+                      std::string(length, 's') +
+                      "</sign></config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile>k"
+                      "</keyword_of_attachfile></config_group_of_attachfile></config_root>");
+    const std::vector<LintFinding> findings = Run();
+    ASSERT_EQ(findings.size(), 2u) << RenderLintText(findings);
+    EXPECT_EQ(findings[0].kind, "signature-file-too-long");
+    EXPECT_EQ(findings[1].kind, "text-too-long");
+    EXPECT_NE(findings[1].problem.find("line 2 "), std::string::npos) << findings[1].problem;
+    EXPECT_NE(findings[1].problem.find("1000000 characters"), std::string::npos) << findings[1].problem;
+    EXPECT_EQ(RenderLintJson(findings).rfind("[{\"kind\":\"signature-file-too-long\"", 0), 0u);
+  }
 }
 
 TEST_F(LintTest, JsonListsKindPlaceAndProblem) {

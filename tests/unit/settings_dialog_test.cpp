@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsDialogModel.h"
 #include "settings_test_support.h"
@@ -510,6 +511,62 @@ TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOthe
   std::string expected = kTwoSignaturesFile;
   expected.replace(expected.find("old text"), 8, "new text");
   EXPECT_EQ(ReadBytes(SettingsPath()), expected);
+}
+
+// The user learns of the bad bytes when the dialog opens, before any OK.
+TEST_F(SettingsDialogTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  WriteBytes(SettingsPath(), std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
+                                         "<config_group_of_sign><sign name=\"Work\"><domain>a.example\x81</domain>"
+                                         "</sign></config_group_of_sign></config_root>"));
+  SettingsDialogModel& dialog = Show();
+  ASSERT_EQ(user.errors.size(), 1u);
+  EXPECT_NE(user.errors[0].find(A("読み取れない文字")), std::string::npos) << AnsiToUtf8(user.errors[0]);
+  ASSERT_EQ(Signature("Work")->ChildCount(), 1u);
+  EXPECT_EQ(Signature("Work")->Child(0)->Text(), "a.example?");
+  EXPECT_TRUE(dialog.CloseRequested(false));
+}
+
+// A text beyond the limit is named as what it is when the dialog opens; the
+// file is then kept before OK replaces it, and a signature that long is not
+// taken into a file that nothing would read.
+TEST_F(SettingsDialogTest, ATextBeyondTheLimitIsReportedAndItsFileKeptBeforeOk) {
+  AddSignature("$$$00001Work.txt", "Work\n");
+  const std::string file = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>\n") +
+                           "<config_group_of_sign><sign name=\"Work\">Work&#13;\n<domain>w.example</domain></sign>"
+                           "</config_group_of_sign>\n<config_group_of_attachfile><keyword_of_attachfile>" +
+                           std::string(xml::kMaxTextLength + 1, 'k') +
+                           "</keyword_of_attachfile><keyword_of_attachfile>after</keyword_of_attachfile>"
+                           "</config_group_of_attachfile></config_root>";
+  WriteBytes(SettingsPath(), file);
+  SettingsDialogModel& dialog = Show();
+  ASSERT_EQ(user.errors.size(), 1u);
+  const std::string told = AnsiToUtf8(user.errors[0]);
+  EXPECT_NE(told.find("4 行目"), std::string::npos) << told;
+  EXPECT_NE(told.find("1,000,000 文字"), std::string::npos) << told;
+  EXPECT_EQ(told.find("メモリ"), std::string::npos) << told;
+  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
+
+  EXPECT_TRUE(dialog.CloseRequested(true));
+  ASSERT_EQ(user.errors.size(), 2u);
+  EXPECT_NE(AnsiToUtf8(user.errors[1]).find("1,000,000 文字"), std::string::npos) << AnsiToUtf8(user.errors[1]);
+  EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), file);
+
+  AddSignature("$$$00002Long.txt", std::string(xml::kMaxTextLength + 1, 's'));
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  std::string withLong = kTwoSignaturesFile;
+  withLong.replace(withLong.find("Elsewhere"), 9, "Long");
+  WriteBytes(SettingsPath(), withLong);
+  user = ScriptedUser{};
+  SettingsDialogModel& again = Show();
+  ASSERT_EQ(user.errors.size(), 1u);
+  EXPECT_NE(user.errors[0].find("$$$00002Long.txt"), std::string::npos) << AnsiToUtf8(user.errors[0]);
+  EXPECT_EQ(again.Tree(SettingsPage::tbsSignature).RootCount(), 1u);
+  EXPECT_TRUE(again.CloseRequested(true));
+  const std::string saved = ReadBytes(SettingsPath());
+  EXPECT_NE(saved.find("<sign name=\"Long\">another mailbox&#13;\n<domain>else.example</domain></sign>"),
+            std::string::npos);
+  EXPECT_LT(saved.size(), 4096u);
 }
 
 TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSurviveTheSave) {

@@ -513,6 +513,35 @@ TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre)
   EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings);
 }
 
+// The load warning comes as the dialog opens, and the dialog still opens
+// with what was read.
+TEST_F(SettingsDialogViewTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens) {
+  std::string settings = kSettings;
+  settings.replace(settings.find("work.example"), 12, "work.example\x81");
+  WriteBytes(temp.Ansi() + "Postwarden.xml", settings);
+  std::wstring told;
+  FormDriver driver({
+      [&](HWND) {
+        HWND box = pw::test::FindErrorBox();
+        if (box == nullptr) return false;
+        told = pw::test::MessageBoxText(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        HWND tree = Find(form, kTrvDomainId);
+        EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"work.example?");
+        Click(Find(form, kBtnCancelId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_NE(told.find(W("読み取れない文字")), std::wstring::npos);
+  EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), settings);
+}
+
 TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
   std::filesystem::remove(temp.Path() / "Postwarden.xml");
   std::filesystem::create_directory(temp.Path() / "Postwarden.xml");

@@ -238,6 +238,35 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
       << ReadBytes(SettingsPath());
 }
 
+// The checks take a kept sign's text, and a domain's, from the first child
+// alone: what a comment, an instruction or a CDATA section divides must stay
+// divided, or the text they compare changes with a save.
+TEST_F(SettingsFileTest, AKeptSignDividedByACommentAnInstructionOrCdataIsSavedBackExactly) {
+  AddSignature("$$$00001Work.txt", "Work");
+  const char* const signs[] = {
+      "<sign name=\"Other\">--Other<!-- kept for the other mailbox --> Team<domain>a<!--x-->.example</domain></sign>",
+      "<sign name=\"Other\">--Other<?note Team?> Team<domain>a<?x y?>.example</domain></sign>",
+      "<sign name=\"Other\">--Other<![CDATA[ Team]]><domain>a<![CDATA[.example]]></domain></sign>",
+  };
+  for (const char* sign : signs) {
+    SCOPED_TRACE(sign);
+    WriteBytes(SettingsPath(), std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
+                                           "<config_group_of_sign>") +
+                                   sign + "</config_group_of_sign></config_root>");
+    SettingsLists showing;
+    checker->LoadSettings(showing);
+    checker->SaveSettings(showing);
+    EXPECT_NE(ReadBytes(SettingsPath()).find(sign), std::string::npos) << ReadBytes(SettingsPath());
+
+    testing::ScriptedPrompt prompt;
+    prompt.Answer({false});
+    TCheckSign sending(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    sending.SetSource(testing::PlainMessage("Hello\r\n\r\n--\r\nOther"));
+    sending.CollectRecipientDomains("x@a.example", "", "");
+    EXPECT_EQ(sending.CheckSignature(), -1) << "the signature still counts as \"--Other\"";
+  }
+}
+
 // Every name the file could be read with is written back: a name with a
 // half-width katakana, which only the newer XML name tables hold, once made
 // every save of such a file fail.

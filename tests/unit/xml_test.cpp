@@ -153,6 +153,92 @@ TEST_F(XmlTest, ControlCharactersAreWrittenAsQuestionMarks) {
   EXPECT_EQ(back->DocumentElement()->Text(), u"sig???");
 }
 
+// Comments and CDATA sections are written as such, so that they still divide
+// the texts around them; what they cannot hold is broken up, never written
+// into a file that no longer loads.
+TEST_F(XmlTest, CommentsAndCdataSectionsAreWrittenAsSuch) {
+  auto doc = Document::Create();
+  NodePtr root = doc->CreateElement(u"r");
+  doc->AppendChild(root);
+  root->AppendChild(doc->CreateTextNode(u"a"));
+  root->AppendChild(doc->CreateComment(u" note "));
+  root->AppendChild(doc->CreateCDataSection(u"<b>&"));
+  root->AppendChild(doc->CreateComment(u"x--y-"));
+  root->AppendChild(doc->CreateCDataSection(u"c]]>d"));
+  EXPECT_EQ(Serialize(*doc), u"<r>a<!-- note --><![CDATA[<b>&]]><!--x- -y- --><![CDATA[c]]]]><![CDATA[>d]]></r>");
+
+  const std::string path = PathOf("c.xml");
+  doc->Save(path);
+  auto back = LoadFile(path);
+  ASSERT_TRUE(back);
+  const std::vector<NodePtr> children = back->DocumentElement()->Children();
+  ASSERT_GE(children.size(), 5u);  // the two last sections may be read as one
+  EXPECT_EQ(children[1]->Name(), u"#comment");
+  EXPECT_EQ(children[1]->Text(), u" note ");
+  EXPECT_EQ(children[2]->Name(), u"#cdata-section");
+  EXPECT_EQ(children[2]->Text(), u"<b>&");
+  EXPECT_EQ(back->DocumentElement()->Text(), u"a<b>&c]]>d");
+}
+
+// One limit for every text, checked before either engine reads anything: a
+// longer text refuses the file as a whole, on every platform and on every
+// way in, and says where it begins. Wine's MSXML read a text over 10 MB by
+// dropping the rest of the file, and libxml2 refused one as out of memory.
+TEST_F(XmlTest, ATextLongerThanTheLimitRefusesTheFileAndSaysWhere) {
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string unit;  // one character of the text
+    std::size_t fixed;  // characters of the text besides the units
+    std::string tail;
+  };
+  const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\n";
+  const Case cases[] = {
+      {"text", sjis + "<k>", "a", 0, "</k></r>"},
+      {"double-byte text", sjis + "<k>", "\x93\x59", 0, "</k></r>"},
+      {"references and line breaks", sjis + "<k>", "&amp;\r\n", 0, "</k></r>"},
+      {"UTF-8 text", "<r>\n<k>", "\xE6\xB7\xBB", 0, "</k></r>"},
+      {"attribute value", sjis + "<k a=\"", "a", 0, "\"/></r>"},
+      {"comment", sjis + "<!--", "a", 0, "--></r>"},
+      {"instruction", sjis + "<?p ", "a", 2, "?></r>"},
+      {"CDATA section", sjis + "<![CDATA[", "a", 0, "]]></r>"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(std::string(c.name) + (extra ? " over the limit" : " at the limit"));
+      std::size_t units = kMaxTextLength + extra - c.fixed;
+      // A reference and a line break are a character each.
+      if (c.unit == "&amp;\r\n") units = (units + 1) / 2;
+      std::string bytes = c.head;
+      bytes.reserve(bytes.size() + units * c.unit.size() + c.tail.size());
+      for (std::size_t i = 0; i < units; ++i) bytes += c.unit;
+      if (c.unit == "&amp;\r\n" && (kMaxTextLength + extra) % 2 == 1) bytes.resize(bytes.size() - 2);
+      bytes += c.tail;
+      const std::string path = Write("long.xml", bytes);
+      auto doc = Document::Create();
+      const bool loaded = doc->Load(path);
+      EXPECT_EQ(loaded, extra == 0);
+      EXPECT_EQ(SelectFileBytes(bytes, {u"k"}).has_value(), extra == 0);
+      const std::optional<OverlongText> found = FindOverlongText(bytes);
+      if (extra == 0) {
+        EXPECT_FALSE(doc->Overlong());
+        EXPECT_FALSE(found);
+      } else {
+        ASSERT_TRUE(doc->Overlong());
+        EXPECT_EQ(doc->Overlong()->line, 2u);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->line, 2u);
+      }
+    }
+  }
+  // Past what the engines themselves read whole.
+  const std::string huge = sjis + "<k>" + std::string(10'000'001, 'a') + "</k><k>after</k></r>";
+  auto doc = Document::Create();
+  EXPECT_FALSE(doc->Load(Write("huge.xml", huge)));
+  EXPECT_TRUE(doc->Overlong());
+  EXPECT_FALSE(SelectFileBytes(huge, {u"k"}));
+}
+
 TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
   auto doc = LoadFile(Write("t.xml",
                             "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
