@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 tree=$PWD
 vm=$tree/build/x86-vm
 recipe=$tree/scripts/x86-vm
+bash scripts/setup.sh x86
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$(nproc)"
