@@ -13,9 +13,9 @@ namespace {
 
 template <typename Function>
 bool ResolveOne(const PluginLibrary& library, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(library.Find(name));
-  if (function == nullptr && missing.empty()) missing = name;
-  return function != nullptr;
+  function.Bind(name, library.Find(name));
+  if (!function && missing.empty()) missing = name;
+  return static_cast<bool>(function);
 }
 
 // The information block as the host lays it out: three fields of 80 bytes

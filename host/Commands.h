@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "Platform.h"
-
-#ifdef _WIN32
-#define PLUGIN_CALL __stdcall
-#else
-#define PLUGIN_CALL
-#endif
+#include "PluginFunction.h"
 
 namespace pwhost {
 
@@ -21,24 +16,25 @@ inline constexpr int kExitStopped = 1;  // the plug-in stopped a message
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitLoadFailed = 3;
 inline constexpr int kExitPressMismatch = 4;  // the scripted presses did not meet the forms
+// kExitStackUnbalanced, 6: a callback left the stack moved (PluginFunction.h).
 
 // The plug-in's fifteen callbacks, resolved by name.
 struct PluginCallbacks {
-  int(PLUGIN_CALL* OnStart)() = nullptr;
-  int(PLUGIN_CALL* OnExit)() = nullptr;
-  int(PLUGIN_CALL* OnMenuInit)(void*, void*, int) = nullptr;
-  int(PLUGIN_CALL* OnOpenFolder)(const char*) = nullptr;
-  int(PLUGIN_CALL* OnOpenMail)(const char*) = nullptr;
-  int(PLUGIN_CALL* OnEveryMinute)() = nullptr;
-  int(PLUGIN_CALL* OnOpenCompose)(void*, int) = nullptr;
-  int(PLUGIN_CALL* OnOutgoing)(void*, int) = nullptr;
-  int(PLUGIN_CALL* OnKeyDispatch)(void*, int, int) = nullptr;
-  int(PLUGIN_CALL* OnRetrieve)(const char*, const char*) = nullptr;
-  int(PLUGIN_CALL* OnSend)(const char*) = nullptr;
-  int(PLUGIN_CALL* OnFinishRetrieve)(int) = nullptr;
-  int(PLUGIN_CALL* OnPlugInSetup)(void*) = nullptr;
-  int(PLUGIN_CALL* OnPlugInInfo)(void*) = nullptr;
-  int(PLUGIN_CALL* OnDragDrop)(const char*, const char*, int, int) = nullptr;
+  PluginFunction<int()> OnStart;
+  PluginFunction<int()> OnExit;
+  PluginFunction<int(void*, void*, int)> OnMenuInit;
+  PluginFunction<int(const char*)> OnOpenFolder;
+  PluginFunction<int(const char*)> OnOpenMail;
+  PluginFunction<int()> OnEveryMinute;
+  PluginFunction<int(void*, int)> OnOpenCompose;
+  PluginFunction<int(void*, int)> OnOutgoing;
+  PluginFunction<int(void*, int, int)> OnKeyDispatch;
+  PluginFunction<int(const char*, const char*)> OnRetrieve;
+  PluginFunction<int(const char*)> OnSend;
+  PluginFunction<int(int)> OnFinishRetrieve;
+  PluginFunction<int(void*)> OnPlugInSetup;
+  PluginFunction<int(void*)> OnPlugInInfo;
+  PluginFunction<int(const char*, const char*, int, int)> OnDragDrop;
 
   // False, naming the first missing callback in `missing`, when one is absent.
   bool Resolve(const PluginLibrary& library, std::string& missing);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only what is missing.
-# With "fuzz", also clang and its fuzzer runtime for the fuzz preset.
+# With "fuzz", also clang and its fuzzer runtime for the fuzz preset; with "x86",
+# what the x86 tests' emulated i386 system is made and run with.
 set -euo pipefail
 
 need=()
@@ -11,6 +12,11 @@ for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest
            wine wine64 xvfb xauth fonts-ipafont-gothic util-linux python3; do
   have "$pkg" || need+=("$pkg")
 done
+if [ "${1:-}" = x86 ]; then
+  for pkg in qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs; do
+    have "$pkg" || need+=("$pkg")
+  done
+fi
 if [ "${1:-}" = fuzz ]; then
   for pkg in clang libclang-rt-14-dev; do
     have "$pkg" || need+=("$pkg")

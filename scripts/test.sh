@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: native, sanitizers, both Windows builds, the export check and the tests under Wine.
+# Every test: native, sanitizers, both Windows builds, the export checks and the x64 tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,10 +12,14 @@ for preset in native asan win64 win32; do
 done
 
 status=0
-for preset in native asan win32; do
+for preset in native asan; do
   echo "=== $preset: tests"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+echo "=== win32: export and import tables"
+# Its other tests need 32-bit Wine, which runs here only under emulation:
+# scripts/test-x86.sh.
+ctest --preset win32 -L binary || status=1
 echo "=== win64: tests under Wine"
 # One display for every Wine process of the run.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 || status=1
