@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "explain/Explain.h"
 #include "explain/Lint.h"
 #include "platform/text.h"
@@ -69,7 +69,7 @@ FindingsInput Findings(std::size_t n, bool quoted) {
 
 bool AnswerYes(const pw::PromptRequest&) { return true; }
 
-void Send(pw::TCheckSign& checker, const std::u16string& source) {
+void Send(pw::Checker& checker, const std::u16string& source) {
   checker.SetSource(source);
   int verdict = checker.CheckFeeling();
   if (verdict == 0) verdict = checker.CheckAttachment();
@@ -83,7 +83,7 @@ void Send(pw::TCheckSign& checker, const std::u16string& source) {
 void BM_SendFindings(benchmark::State& state) {
   const FindingsInput input = Findings(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const DataFolder folder("send-findings", input.settings);
-  pw::TCheckSign checker(folder.Path().c_str(), "", AnswerYes);
+  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
   for (auto _ : state) Send(checker, input.source);
 }
 
@@ -91,7 +91,7 @@ void BM_SendFindings(benchmark::State& state) {
 void BM_ExplainFindings(benchmark::State& state) {
   const FindingsInput input = Findings(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const DataFolder folder("explain-findings", input.settings);
-  pw::TCheckSign checker(folder.Path().c_str(), "", AnswerYes);
+  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
   for (auto _ : state) {
     const pw::explain::Explanation explanation = pw::explain::Explain(checker, input.source, kTo, "", "");
     benchmark::DoNotOptimize(pw::explain::RenderText(explanation).size());
@@ -112,7 +112,7 @@ std::string DeepPathSettings(std::size_t n) {
 void BM_SendDeepFile(benchmark::State& state) {
   const DataFolder folder("send-deep", DeepPathSettings(static_cast<std::size_t>(state.range(0))));
   const std::u16string source = pw::AnsiToUtf16("To: a@x.example\r\nSubject: s\r\n\r\nbody\r\n");
-  pw::TCheckSign checker(folder.Path().c_str(), "", AnswerYes);
+  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
   for (auto _ : state) Send(checker, source);
 }
 

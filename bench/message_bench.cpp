@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::u16string MultipartMessage(size_t bodyLines, size_t attachmentLines) {
 void BM_Divide(benchmark::State& state) {
   const std::u16string source = MultipartMessage(static_cast<size_t>(state.range(0)), 20000);
   for (auto _ : state) {
-    pw::TDivideSource message(source);
+    pw::DividedMessage message(source);
     benchmark::DoNotOptimize(message.Body().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size() * sizeof(char16_t)));
@@ -34,7 +34,7 @@ void BM_CollectRecipientDomains(benchmark::State& state) {
   // A To value filled to the host's buffer: many distinct domains.
   std::string to;
   for (int i = 0; to.size() < 65000; ++i) to += "user" + std::to_string(i) + "@d" + std::to_string(i % state.range(0)) + ".example.jp, ";
-  pw::TCheckSign checker("data/", "mailbox/");
+  pw::Checker checker("data/", "mailbox/");
   for (auto _ : state) {
     checker.CollectRecipientDomains(to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());

@@ -12,7 +12,7 @@
 
 #include "checks/SettingsDocument.h"
 #include "checks/TextSearch.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
 #include "workloads.h"
 
@@ -72,7 +72,7 @@ void Label(benchmark::State& state, const pwbench::Shape& shape) { state.SetLabe
 void BM_OutgoingRun(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
   for (auto _ : state) {
     // As the hook hands it over: in ANSI, divided before it is widened.
     checker.SetSource(std::string_view(p.workload.sourceShiftJis));
@@ -101,7 +101,7 @@ void BM_DivideSource(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   for (auto _ : state) {
-    pw::TDivideSource message(p.source);
+    pw::DividedMessage message(p.source);
     benchmark::DoNotOptimize(message.Body().size());
   }
   Label(state, shape);
@@ -114,7 +114,7 @@ void BM_DivideAnsiSource(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   for (auto _ : state) {
-    pw::TDivideSource message{std::string_view(p.workload.sourceShiftJis)};
+    pw::DividedMessage message{std::string_view(p.workload.sourceShiftJis)};
     benchmark::DoNotOptimize(message.Body().size());
   }
   Label(state, shape);
@@ -131,11 +131,11 @@ void BM_LoadSettings(benchmark::State& state) {
 BENCHMARK(BM_LoadSettings)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Each check on its own, as the first of a run: it loads the settings too.
-template <int (pw::TCheckSign::*Check)()>
+template <int (pw::Checker::*Check)()>
 void BM_Check(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
   checker.SetSource(p.source);
   checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
   for (auto _ : state) {
@@ -144,14 +144,14 @@ void BM_Check(benchmark::State& state) {
   }
   Label(state, shape);
 }
-BENCHMARK_TEMPLATE(BM_Check, &pw::TCheckSign::CheckFeeling)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Check, &pw::TCheckSign::CheckAttachment)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Check, &pw::TCheckSign::CheckSignature)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Check, &pw::Checker::CheckFeeling)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Check, &pw::Checker::CheckAttachment)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Check, &pw::Checker::CheckSignature)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_CollectDomains(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::TCheckSign checker("", "");
+  pw::Checker checker("", "");
   for (auto _ : state) {
     checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());
@@ -166,7 +166,7 @@ BENCHMARK(BM_CollectDomains)->DenseRange(0, 1);
 void BM_KeywordCurve(benchmark::State& state) {
   const auto shape = pwbench::W2Keywords(static_cast<size_t>(state.range(0)));
   const Prepared& p = Workloads().Get(shape);
-  pw::TCheckSign checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
   checker.SetSource(p.source);
   for (auto _ : state) {
     checker.EndRun();

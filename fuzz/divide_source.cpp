@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 
@@ -30,7 +30,7 @@ std::u16string SourceOf(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string source = SourceOf(data, size);
-  const pw::TDivideSource message(source);
+  const pw::DividedMessage message(source);
 
   // The body is gathered in place: it has no line breaks, and it is never
   // longer than the source.
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The hook divides the host's ANSI text before widening it: every part
   // must come out as from the whole text widened.
   if (!(size >= 2 && data[0] == 0xFF && data[1] == 0xFE)) {
-    const pw::TDivideSource divided(std::string_view(reinterpret_cast<const char*>(data), size));
+    const pw::DividedMessage divided(std::string_view(reinterpret_cast<const char*>(data), size));
     PW_FUZZ_CHECK(divided.HeaderPart() == message.HeaderPart());
     PW_FUZZ_CHECK(divided.Body() == message.Body());
     PW_FUZZ_CHECK(divided.LineStarts() == message.LineStarts());

@@ -43,7 +43,7 @@ const char* PW_HOSTCALL GetSource(void*) { return compose.source.c_str(); }
 const char* PW_HOSTCALL Decode(const char* text, int) { return text; }
 void PW_HOSTCALL Other() {}
 
-pw::HostLookup Host() {
+pw::HostLookup FakeHostLookup() {
   static int module;
   return pw::HostLookup{[] { return static_cast<void*>(&module); },
                         [](void*, const char* name) -> void* {
@@ -62,7 +62,7 @@ pw::HostLookup Host() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool bound = pw::InitializePlugin(Host());
+  static const bool bound = pw::InitializePlugin(FakeHostLookup());
   PW_FUZZ_CHECK(bound);
   static const pw::fuzz::ScratchFolder& folder = pw::fuzz::SettingsFolder();
 
@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char byte = static_cast<unsigned char>(answers[(bit / 8) % answers.size()]);
     return (byte >> (bit % 8)) & 1;
   };
-  pw::Checker = std::make_unique<pw::TCheckSign>(folder.Ansi().c_str(), "mb/", prompt);
+  pw::ActiveChecker = std::make_unique<pw::Checker>(folder.Ansi().c_str(), "mb/", prompt);
   const int verdict = pw::OnOutgoing(kWindow, 0);
   PW_FUZZ_CHECK(verdict == 0 || verdict == -1);
   // Only an answer stops a message.
   PW_FUZZ_CHECK(verdict == 0 || asked > 0);
-  pw::Checker.reset();
+  pw::ActiveChecker.reset();
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (header.size() > kHeaderBytes) header.resize(kHeaderBytes);
   }
 
-  pw::TCheckSign checker("", "", [](const pw::PromptRequest&) { return false; });
+  pw::Checker checker("", "", [](const pw::PromptRequest&) { return false; });
   checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());
 
   // Sorted under the case-insensitive order, each text once.

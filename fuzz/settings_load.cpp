@@ -9,7 +9,7 @@
 #include <string>
 
 #include "checks/Findings.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "explain/Lint.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document->Parse(*text);
   }
 
-  pw::TCheckSign checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
+  pw::Checker checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
   checker.SetSource(pw::AnsiToUtf16("To: a@example.jp\r\nSubject: s\r\n\r\n" + bytes));
   checker.CollectRecipientDomains("a@example.jp, b@example.com", "", "");
   const pw::checks::FeelingFindings feeling = checker.FindFeeling();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   pw::SettingsLists lists;
   pw::LoadSettingsFile(folder.Ansi(), "mb/", checker.SettingsFilePath(), lists);
-  PW_FUZZ_CHECK(lists.trvDomain.RootCount() == 2);
+  PW_FUZZ_CHECK(lists.signatures.RootCount() == 2);
 
   pw::explain::Lint(folder.Ansi(), "mb/");
   return 0;

@@ -28,8 +28,8 @@ std::string Describe(const pw::SettingsTree& tree) {
 }
 
 std::string Describe(const pw::SettingsLists& lists) {
-  return Describe(lists.trvDomain) + "|\n" + Describe(lists.trvAttachFile) + "|\n" +
-         Describe(lists.trvCustmizedMessage) + "|\n" + std::to_string(lists.file.untakenSigns.size());
+  return Describe(lists.signatures) + "|\n" + Describe(lists.attachmentKeywords) + "|\n" +
+         Describe(lists.feelingKeywords) + "|\n" + std::to_string(lists.file.untakenSigns.size());
 }
 
 std::string ReadAll(const std::filesystem::path& path) {

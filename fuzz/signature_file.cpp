@@ -1,4 +1,4 @@
-// A signature file's bytes read into a TSign, both directly and through the
+// A signature file's bytes read into a MailboxSignature, both directly and through the
 // signature catalogue of a mailbox; then saved with an allowed domain and
 // checked against a message that ends with it.
 
@@ -8,16 +8,16 @@
 #include <string>
 
 #include "checks/Findings.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
-#include "settings/Sign.h"
+#include "settings/MailboxSignature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  const pw::TSign sign(pw::SignatureText(content));
+  const pw::MailboxSignature sign(pw::SignatureText(content));
   const std::string& text = sign.Text();
 
   // No NUL, every line ended by CR LF and nothing after the last one, and
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.Write("mb/$$$00001Sign.txt", content);
   pw::SettingsLists lists;
   pw::LoadSettingsFile(folder.Ansi(), "mb/", folder.Ansi() + "Postwarden.xml", lists);
-  PW_FUZZ_CHECK(lists.trvDomain.RootCount() == 1);
-  pw::TreeNode& node = *lists.trvDomain.Root(0);
+  PW_FUZZ_CHECK(lists.signatures.RootCount() == 1);
+  pw::TreeNode& node = *lists.signatures.Root(0);
   PW_FUZZ_CHECK(node.Sign() != nullptr && node.Sign()->Text() == text);
-  lists.trvDomain.AddChild(node, "example.jp", pw::kImageDomain);
+  lists.signatures.AddChild(node, "example.jp", pw::kImageDomain);
   pw::SaveSettingsFile(folder.Ansi() + "Postwarden.xml", lists);
 
-  pw::TCheckSign checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
+  pw::Checker checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
   checker.SetSource(pw::AnsiToUtf16("To: a@example.com\r\nSubject: s\r\n\r\nHello\r\n" + text));
   checker.CollectRecipientDomains("a@example.com", "", "");
   checker.FindSignatures(pw::checks::SignatureDetail::Every);

@@ -11,7 +11,7 @@
 #include "Commands.h"
 #include "ComposeFile.h"
 #include "HostState.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "explain/Explain.h"
 #include "explain/Lint.h"
 #include "platform/text.h"
@@ -87,7 +87,7 @@ int RunExplain(Session& session) {
   const std::u16string source = pw::AnsiToUtf16(decoded ? decoded : "");
 
   const HostState& state = State();
-  pw::TCheckSign checker(state.dataFolder.c_str(), state.mailBox.c_str(), NoPrompt);
+  pw::Checker checker(state.dataFolder.c_str(), state.mailBox.c_str(), NoPrompt);
   const pw::explain::Explanation explanation =
       pw::explain::Explain(checker, source, toValue.c_str(), ccValue.c_str(), bccValue.c_str());
   WriteOut(json ? pw::explain::RenderJson(explanation) : pw::explain::RenderText(explanation));

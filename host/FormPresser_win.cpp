@@ -1,10 +1,10 @@
 #include <windows.h>
 
 #include "FormPresser.h"
-#include "about/DRQBaseCommonAboutForm_win.h"
-#include "about/uPostwardenAboutForm.h"
-#include "settings/SettingsDialog.h"
-#include "settings/uInputKey.h"
+#include "dialogs/AboutForm_win.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/InputKeyDialog.h"
 #include "ui/form_driver.h"
 
 namespace pwhost {
@@ -38,8 +38,8 @@ FormStep StepOf(const std::string& word) {
       return true;
     };
   };
-  if (word == "ok") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyOkId, pw::kBtnOKId}); });
-  if (word == "cancel") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyCancelId, pw::kAboutCloseId, pw::kBtnCancelId}); });
+  if (word == "ok") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyOkId, pw::kOkButtonId}); });
+  if (word == "cancel") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyCancelId, pw::kAboutCloseId, pw::kCancelButtonId}); });
   if (word == "contact") return onForm([](HWND f) { ClickFirst(f, {pw::kAboutContactSiteId}); });
   if (word == "close") return onForm([](HWND f) { pw::test::PressCloseBox(f); });
   if (word == "enter") return onForm([](HWND) { pw::test::PressKey(VK_RETURN); });

@@ -6,8 +6,8 @@
 
 #include "Commands.h"
 #include "FormPresser.h"
-#include "about/uPostwardenAboutForm.h"
-#include "settings/uInputKey.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/InputKeyDialog.h"
 
 namespace pwhost {
 

@@ -1,11 +1,11 @@
 #include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
 
 namespace pw {
 
-checks::AttachmentFindings TCheckSign::FindAttachment(checks::KeywordDetail detail) {
+checks::AttachmentFindings Checker::FindAttachment(checks::KeywordDetail detail) {
   checks::AttachmentFindings findings;
   if (!message_) return findings;
   if (!message_->HasNoFile()) {
@@ -22,6 +22,6 @@ checks::AttachmentFindings TCheckSign::FindAttachment(checks::KeywordDetail deta
   return findings;
 }
 
-int TCheckSign::CheckAttachment() { return Ask(checks::AttachmentPrompts(FindAttachment())); }
+int Checker::CheckAttachment() { return Ask(checks::AttachmentPrompts(FindAttachment())); }
 
 }  // namespace pw

@@ -1,11 +1,11 @@
 #include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
 
 namespace pw {
 
-checks::FeelingFindings TCheckSign::FindFeeling(checks::KeywordDetail detail) {
+checks::FeelingFindings Checker::FindFeeling(checks::KeywordDetail detail) {
   checks::FeelingFindings findings;
   if (!message_) return findings;
   checks::CheckSettings* settings = OpenSettings();
@@ -25,6 +25,6 @@ checks::FeelingFindings TCheckSign::FindFeeling(checks::KeywordDetail detail) {
   return findings;
 }
 
-int TCheckSign::CheckFeeling() { return Ask(checks::FeelingPrompts(FindFeeling())); }
+int Checker::CheckFeeling() { return Ask(checks::FeelingPrompts(FindFeeling())); }
 
 }  // namespace pw

@@ -3,12 +3,12 @@
 
 #include "checks/ScopedSearch.h"
 #include "checks/SettingsDocument.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
 
 namespace pw {
 
-checks::SignatureFindings TCheckSign::FindSignatures(checks::SignatureDetail detail) {
+checks::SignatureFindings Checker::FindSignatures(checks::SignatureDetail detail) {
   checks::SignatureFindings findings;
   if (!message_) return findings;
   checks::CheckSettings* settings = OpenSettings();
@@ -46,6 +46,6 @@ checks::SignatureFindings TCheckSign::FindSignatures(checks::SignatureDetail det
   return findings;
 }
 
-int TCheckSign::CheckSignature() { return Ask(checks::SignaturePrompts(FindSignatures())); }
+int Checker::CheckSignature() { return Ask(checks::SignaturePrompts(FindSignatures())); }
 
 }  // namespace pw

@@ -1,6 +1,6 @@
 #include "checks/Findings.h"
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 
 #include "platform/text.h"
 
@@ -57,7 +57,7 @@ std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings) {
 
 namespace pw {
 
-int TCheckSign::Ask(const std::vector<PromptRequest>& prompts) const {
+int Checker::Ask(const std::vector<PromptRequest>& prompts) const {
   for (const PromptRequest& request : prompts) {
     if (!ShowWarning(prompt_, request.text, request.yesCaption, request.noCaption)) return -1;
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "checks/KeywordScope.h"
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 
 namespace pw::checks {
 

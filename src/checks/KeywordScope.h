@@ -55,7 +55,7 @@ struct BodyScope {
   std::vector<TextSegment> kept;    // in order, between the left-out parts
 };
 
-// `lineStarts` as TDivideSource gives them; `signatures` the places of the
+// `lineStarts` as DividedMessage gives them; `signatures` the places of the
 // signatures that end the body (they may overlap).
 BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& lineStarts, ScopeSwitches switches,
                       const std::vector<TextSegment>& signatures);

@@ -1,6 +1,6 @@
 #include "checks/ScopedSearch.h"
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 
 namespace pw::checks {
 
@@ -27,7 +27,7 @@ std::vector<TextSegment> UsedSignaturePlaces(const SignatureList& signatures, st
   return places;
 }
 
-void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const TDivideSource& message,
+void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const DividedMessage& message,
                         ScopeSwitches switches, KeywordDetail detail, std::vector<KeywordFinding>& found,
                         std::vector<LeftOutFinding>& leftOut) {
   const std::u16string_view body = message.Body();

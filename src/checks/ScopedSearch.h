@@ -12,7 +12,7 @@
 #include "checks/SettingsDocument.h"
 
 namespace pw {
-class TDivideSource;
+class DividedMessage;
 }
 
 namespace pw::checks {
@@ -32,7 +32,7 @@ std::vector<TextSegment> UsedSignaturePlaces(const SignatureList& signatures, st
 
 // The keywords of `list` found in the message outside what `switches` leave
 // out, and with WithLeftOut also those found only inside it.
-void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const TDivideSource& message,
+void FindScopedKeywords(const KeywordList& list, CheckSettings& settings, const DividedMessage& message,
                         ScopeSwitches switches, KeywordDetail detail, std::vector<KeywordFinding>& found,
                         std::vector<LeftOutFinding>& leftOut);
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "checks/SettingsDocument.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
 #include "platform/files.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kExcerptReach = 16;
 
-Excerpt ExcerptAt(const TDivideSource& message, std::size_t position, std::size_t length) {
+Excerpt ExcerptAt(const DividedMessage& message, std::size_t position, std::size_t length) {
   const std::u16string_view body = message.Body();
   position = std::min(position, body.size());
   length = std::min(length, body.size() - position);
@@ -33,7 +33,7 @@ Excerpt ExcerptAt(const TDivideSource& message, std::size_t position, std::size_
   return excerpt;
 }
 
-std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
+std::vector<KeywordExplained> ExplainKeywords(const DividedMessage& message,
                                               const std::vector<checks::KeywordFinding>& findings) {
   std::vector<KeywordExplained> explained;
   explained.reserve(findings.size());
@@ -43,7 +43,7 @@ std::vector<KeywordExplained> ExplainKeywords(const TDivideSource& message,
   return explained;
 }
 
-std::vector<LeftOutExplained> ExplainLeftOut(const TDivideSource& message,
+std::vector<LeftOutExplained> ExplainLeftOut(const DividedMessage& message,
                                              const std::vector<checks::LeftOutFinding>& findings) {
   std::vector<LeftOutExplained> explained;
   explained.reserve(findings.size());
@@ -56,7 +56,7 @@ std::vector<LeftOutExplained> ExplainLeftOut(const TDivideSource& message,
 // The names of the mailbox's signature files as a save stores them, so that
 // an element counts as a file's exactly when the settings dialog gives it to
 // that file.
-std::set<std::string> CatalogueNames(const TCheckSign& checker) {
+std::set<std::string> CatalogueNames(const Checker& checker) {
   std::set<std::string> names;
   for (const std::string& entry : files::ListTxtEntries(checker.DataFolder() + checker.MailBox())) {
     if (entry.compare(0, 3, "$$$") == 0) names.insert(SavedSignatureName(SignatureDisplayName(entry)));
@@ -219,11 +219,11 @@ Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t positi
   return {static_cast<std::size_t>(next - lineStarts.begin()), position - *(next - 1) + 1};
 }
 
-Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
+Explanation Explain(Checker& checker, const std::u16string& source, const char* to, const char* cc,
                     const char* bcc) {
   Explanation explanation;
   checker.SetSource(source);
-  const TDivideSource& message = *checker.Message();
+  const DividedMessage& message = *checker.Message();
 
   explanation.feeling = checker.FindFeeling(checks::KeywordDetail::WithLeftOut);
   explanation.feelingKeywords = ExplainKeywords(message, explanation.feeling.keywords);

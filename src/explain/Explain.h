@@ -13,7 +13,7 @@
 
 namespace pw {
 
-class TCheckSign;
+class Checker;
 
 namespace explain {
 
@@ -78,11 +78,11 @@ struct Explanation {
 
 // Runs every check's findings on `source` with the checker's settings and
 // mailbox, the recipient headers given as the host hands them over (ANSI).
-Explanation Explain(TCheckSign& checker, const std::u16string& source, const char* to, const char* cc,
+Explanation Explain(Checker& checker, const std::u16string& source, const char* to, const char* cc,
                     const char* bcc);
 
 // The place of position `position` of the body that the checks search, from
-// where its lines begin (TDivideSource::LineStarts): the same lines that the
+// where its lines begin (DividedMessage::LineStarts): the same lines that the
 // checks number quoted lines by.
 Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position);
 

@@ -12,10 +12,10 @@ namespace pw {
 
 namespace {
 
-using Store = void (*)(TBeckyAPI&, void*);
+using Store = void (*)(HostApi&, void*);
 
 template <auto Field>
-void StoreEntry(TBeckyAPI& api, void* entry) {
+void StoreEntry(HostApi& api, void* entry) {
   using Pointer = std::remove_reference_t<decltype(api.*Field)>;
   api.*Field = reinterpret_cast<Pointer>(entry);
 }
@@ -77,7 +77,7 @@ void StoreEntry(TBeckyAPI& api, void* entry) {
   X(BKA_SerializeRcpts) \
   X(BKA_Connect)
 
-#define PW_STORE(name) &StoreEntry<&TBeckyAPI::name>,
+#define PW_STORE(name) &StoreEntry<&HostApi::name>,
 const Store kStores[] = {PW_HOST_FUNCTIONS(PW_STORE)};
 #undef PW_STORE
 
@@ -106,13 +106,13 @@ int CompareVersionText(const char* a, const char* b) {
   }
 }
 
-TBeckyAPI::TBeckyAPI() : TBeckyAPI(HostLookup::Platform()) {}
+HostApi::HostApi() : HostApi(HostLookup::Platform()) {}
 
-TBeckyAPI::TBeckyAPI(HostLookup lookup) : lookup_(std::move(lookup)) {}
+HostApi::HostApi(HostLookup lookup) : lookup_(std::move(lookup)) {}
 
-TBeckyAPI::~TBeckyAPI() = default;
+HostApi::~HostApi() = default;
 
-bool TBeckyAPI::LoadHostFunctions() {
+bool HostApi::LoadHostFunctions() {
   if (HostModule != nullptr) return true;
 
   void* module = lookup_.mainModule ? lookup_.mainModule() : nullptr;

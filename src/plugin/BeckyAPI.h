@@ -34,13 +34,13 @@ struct HostLookup {
   static HostLookup Platform();
 };
 
-class TBeckyAPI {
+class HostApi {
  public:
-  TBeckyAPI();
-  explicit TBeckyAPI(HostLookup lookup);
-  virtual ~TBeckyAPI();
-  TBeckyAPI(const TBeckyAPI&) = delete;
-  TBeckyAPI& operator=(const TBeckyAPI&) = delete;
+  HostApi();
+  explicit HostApi(HostLookup lookup);
+  virtual ~HostApi();
+  HostApi(const HostApi&) = delete;
+  HostApi& operator=(const HostApi&) = delete;
 
   // True when the binding holds afterwards. Once bound, asks the host nothing
   // again; after a failure, a further call repeats the whole lookup.

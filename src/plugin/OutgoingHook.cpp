@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
 
@@ -17,7 +17,7 @@ constexpr int kHeaderBufferSize = 65535;
 struct HeaderBuffer {
   std::vector<char> bytes = std::vector<char>(kHeaderBufferSize);
 
-  void Fetch(TBeckyAPI& host, void* window, const char* name) {
+  void Fetch(HostApi& host, void* window, const char* name) {
     host.BKA_CompGetSpecifiedHeader(window, name, bytes.data(), kHeaderBufferSize);
     // A host that fills the whole buffer must not make us read past it.
     bytes.back() = '\0';
@@ -27,11 +27,11 @@ struct HeaderBuffer {
 
 // What a run caches goes when it ends, however it ends.
 struct RunScope {
-  TCheckSign& checker;
+  Checker& checker;
   ~RunScope() { checker.EndRun(); }
 };
 
-int RunChecks(TBeckyAPI& host, TCheckSign& checker, void* window) {
+int RunChecks(HostApi& host, Checker& checker, void* window) {
   HeaderBuffer to, cc, bcc;
   to.Fetch(host, window, "To");
   cc.Fetch(host, window, "Cc");
@@ -70,18 +70,18 @@ int OnOutgoing(void* window, int mode) noexcept {
   // Before BKC_OnStart, after BKC_OnExit, or when the binding failed there
   // is nothing to check against: the message goes.
   if (!HostBound()) return 0;
-  if (!Checker) {
+  if (!ActiveChecker) {
     if (!Started()) return 0;
     // BKC_OnStart ran but could not create the checker: checking is off, and
     // the user must not learn that only from a message that went out.
     return AskAfterFailure(NoCheckerPrompt, StartError());
   }
   try {
-    return RunChecks(*HostApi, *Checker, window);
+    return RunChecks(*Host, *ActiveChecker, window);
   } catch (const std::exception& e) {
-    return AskAfterFailure(Checker->GetPrompt(), ErrorText(e));
+    return AskAfterFailure(ActiveChecker->GetPrompt(), ErrorText(e));
   } catch (...) {
-    return AskAfterFailure(Checker->GetPrompt(), nullptr);
+    return AskAfterFailure(ActiveChecker->GetPrompt(), nullptr);
   }
 }
 

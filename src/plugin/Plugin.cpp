@@ -10,8 +10,8 @@
 
 namespace pw {
 
-std::unique_ptr<TBeckyAPI> HostApi;
-std::unique_ptr<TCheckSign> Checker;
+std::unique_ptr<HostApi> Host;
+std::unique_ptr<Checker> ActiveChecker;
 Prompt NoCheckerPrompt = ShowPrompt;
 
 namespace {
@@ -31,18 +31,18 @@ bool InitializePlugin() noexcept {
 
 bool InitializePlugin(HostLookup lookup) noexcept {
   try {
-    HostApi = std::make_unique<TBeckyAPI>(std::move(lookup));
-    return HostApi->LoadHostFunctions();
+    Host = std::make_unique<HostApi>(std::move(lookup));
+    return Host->LoadHostFunctions();
   } catch (...) {
     // The error may have come after the main module was found.
-    HostApi.reset();
+    Host.reset();
     return false;
   }
 }
 
-void FinalizePlugin() noexcept { HostApi.reset(); }
+void FinalizePlugin() noexcept { Host.reset(); }
 
-bool HostBound() noexcept { return HostApi && HostApi->HostModule != nullptr; }
+bool HostBound() noexcept { return Host && Host->HostModule != nullptr; }
 
 bool Started() noexcept { return started; }
 
@@ -53,19 +53,19 @@ int OnStart() noexcept {
     if (!HostBound()) return 0;
     started = true;
     startError.clear();
-    const char* mailBox = HostApi->BKA_GetCurrentMailBox();
-    const char* dataFolder = HostApi->BKA_GetDataFolder();
-    Checker.reset();
-    Checker = std::make_unique<TCheckSign>(dataFolder, mailBox);
+    const char* mailBox = Host->BKA_GetCurrentMailBox();
+    const char* dataFolder = Host->BKA_GetDataFolder();
+    ActiveChecker.reset();
+    ActiveChecker = std::make_unique<Checker>(dataFolder, mailBox);
   } catch (const std::exception& e) {
-    Checker.reset();
+    ActiveChecker.reset();
     try {
       startError = ErrorText(e);
     } catch (...) {
       startError.clear();
     }
   } catch (...) {
-    Checker.reset();
+    ActiveChecker.reset();
   }
   return 0;
 }
@@ -73,13 +73,13 @@ int OnStart() noexcept {
 int OnExit() noexcept {
   started = false;
   startError.clear();
-  Checker.reset();
+  ActiveChecker.reset();
   return 0;
 }
 
 int OnPlugInSetup(void*) noexcept {
   try {
-    if (Checker) Checker->ShowSettings();
+    if (ActiveChecker) ActiveChecker->ShowSettings();
   } catch (...) {
   }
   return -1;

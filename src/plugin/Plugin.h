@@ -8,35 +8,35 @@
 #include <memory>
 #include <string>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "plugin/BeckyAPI.h"
 
 namespace pw {
 
 // Lives from library load to library unload.
-extern std::unique_ptr<TBeckyAPI> HostApi;
+extern std::unique_ptr<HostApi> Host;
 // Lives from BKC_OnStart to BKC_OnExit.
-extern std::unique_ptr<TCheckSign> Checker;
+extern std::unique_ptr<Checker> ActiveChecker;
 
-// Creates HostApi and binds the host's functions. False when the binding
+// Creates Host and binds the host's functions. False when the binding
 // fails or anything goes wrong; the library must then refuse to load.
 bool InitializePlugin() noexcept;
 bool InitializePlugin(HostLookup lookup) noexcept;
-// Destroys HostApi. The Checker is BKC_OnExit's business.
+// Destroys Host. The ActiveChecker is BKC_OnExit's business.
 void FinalizePlugin() noexcept;
 
-// HostApi exists and its binding holds.
+// Host exists and its binding holds.
 bool HostBound() noexcept;
 
 // BKC_OnStart has run on a bound host and BKC_OnExit has not run since,
-// whether or not it managed to create the Checker.
+// whether or not it managed to create the ActiveChecker.
 bool Started() noexcept;
 // The text (ANSI) of the error that kept BKC_OnStart from creating the
-// Checker, or null when none is known.
+// ActiveChecker, or null when none is known.
 const char* StartError() noexcept;
 
 // What the outgoing hook asks the user through when BKC_OnStart could not
-// create the Checker; the Checker's own prompt otherwise.
+// create the ActiveChecker; the ActiveChecker's own prompt otherwise.
 extern Prompt NoCheckerPrompt;
 
 int OnStart() noexcept;

@@ -61,7 +61,7 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
         for (const xml::NodePtr& domain : sign->ChildElements(kDomain)) {
           std::string text = Ansi(domain->Text());
           if (!HasChildText(*signature.node, text)) {
-            lists.trvDomain.AddChild(*signature.node, std::move(text), kImageDomain);
+            lists.signatures.AddChild(*signature.node, std::move(text), kImageDomain);
           }
         }
       }
@@ -189,8 +189,8 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
   // Domains are only ever given to the signature nodes of the catalogue.
   const std::vector<Signature> signatures = [&] {
     std::vector<Signature> nodes;
-    for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-      TreeNode* node = lists.trvDomain.Root(i);
+    for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+      TreeNode* node = lists.signatures.Root(i);
       nodes.push_back({node, SavedSignatureName(node->Text())});
     }
     return nodes;
@@ -199,7 +199,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
 
   for (const xml::NodePtr& group : root->ChildElements(kAttachGroup)) {
     for (const xml::NodePtr& keyword : group->ChildElements(kAttachKeyword)) {
-      lists.trvAttachFile.AddRoot(Ansi(keyword->Text()), kImageAttachKeyword);
+      lists.attachmentKeywords.AddRoot(Ansi(keyword->Text()), kImageAttachKeyword);
     }
   }
 
@@ -210,9 +210,9 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
       const xml::NodePtr first = keyword->FirstChild();
       std::string text;
       if (first && first->Kind() == xml::NodeKind::Text) text = Ansi(first->Text());
-      TreeNode* node = lists.trvCustmizedMessage.AddRoot(std::move(text), kImageFeelingKeyword);
+      TreeNode* node = lists.feelingKeywords.AddRoot(std::move(text), kImageFeelingKeyword);
       for (const xml::NodePtr& message : keyword->ChildElements(kFeelingMessage)) {
-        lists.trvCustmizedMessage.AddChild(*node, FirstChildText(*message), kImageMessage);
+        lists.feelingKeywords.AddChild(*node, FirstChildText(*message), kImageMessage);
       }
     }
   }
@@ -241,8 +241,8 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
   document->AppendChild(root);
 
   xml::NodePtr signGroup = AppendElement(*document, *root, kSignGroup);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    const TreeNode& signature = *lists.trvDomain.Root(i);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    const TreeNode& signature = *lists.signatures.Root(i);
     xml::NodePtr name = document->CreateAttribute(kSignName);
     name->SetText(AnsiToUtf16(signature.Text()));
     xml::NodePtr sign = AppendElement(*document, *signGroup, kSign);
@@ -255,14 +255,14 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
   for (const KeptXml& kept : lists.file.untakenSigns) AppendKept(*document, *signGroup, kept);
 
   xml::NodePtr attachGroup = AppendElement(*document, *root, kAttachGroup);
-  for (std::size_t i = 0; i < lists.trvAttachFile.RootCount(); ++i) {
+  for (std::size_t i = 0; i < lists.attachmentKeywords.RootCount(); ++i) {
     xml::NodePtr keyword = AppendElement(*document, *attachGroup, kAttachKeyword);
-    AppendText(*document, *keyword, lists.trvAttachFile.Root(i)->Text());
+    AppendText(*document, *keyword, lists.attachmentKeywords.Root(i)->Text());
   }
 
   xml::NodePtr feelingGroup = AppendElement(*document, *root, kFeelingGroup);
-  for (std::size_t i = 0; i < lists.trvCustmizedMessage.RootCount(); ++i) {
-    const TreeNode& node = *lists.trvCustmizedMessage.Root(i);
+  for (std::size_t i = 0; i < lists.feelingKeywords.RootCount(); ++i) {
+    const TreeNode& node = *lists.feelingKeywords.Root(i);
     xml::NodePtr keyword = AppendElement(*document, *feelingGroup, kFeelingKeyword);
     AppendText(*document, *keyword, node.Text());
     for (std::size_t j = 0; j < node.ChildCount(); ++j) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings file "Postwarden.xml" and the signature catalogue, on the
-// settings lists of one showing of the settings dialog. TCheckSign's
+// settings lists of one showing of the settings dialog. Checker's
 // LoadSettings, SaveSettings and LoadSignatureFiles call these with its
 // folders.
 
@@ -31,7 +31,7 @@ struct SettingsSaveResult {
 };
 
 // Appends one signature node per signature file of the mailbox to
-// lists.trvDomain and selects the first node. A file that cannot be read is
+// lists.signatures and selects the first node. A file that cannot be read is
 // reported and left out, and so is one whose text is longer than
 // xml::kMaxTextLength: a save would write a file that no reader takes.
 SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::string& mailBox,

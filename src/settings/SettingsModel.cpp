@@ -5,10 +5,10 @@
 
 namespace pw {
 
-TreeNode::TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std::unique_ptr<TSign> sign)
+TreeNode::TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std::unique_ptr<MailboxSignature> sign)
     : id_(id), parent_(parent), text_(std::move(text)), image_(image), sign_(std::move(sign)) {}
 
-TreeNode* SettingsTree::AddRoot(std::string text, int image, std::unique_ptr<TSign> sign) {
+TreeNode* SettingsTree::AddRoot(std::string text, int image, std::unique_ptr<MailboxSignature> sign) {
   roots_.push_back(std::unique_ptr<TreeNode>(new TreeNode(nextId_++, nullptr, std::move(text), image, std::move(sign))));
   return roots_.back().get();
 }
@@ -84,9 +84,9 @@ void SettingsTree::ExpandAll(TreeNode* node) {
 }
 
 void SettingsLists::Clear() {
-  trvDomain.Clear();
-  trvAttachFile.Clear();
-  trvCustmizedMessage.Clear();
+  signatures.Clear();
+  attachmentKeywords.Clear();
+  feelingKeywords.Clear();
   scope = KeywordScopeSettings{};
   file = SettingsFileState{};
 }

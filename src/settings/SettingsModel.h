@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "checks/KeywordScope.h"
-#include "settings/Sign.h"
+#include "settings/MailboxSignature.h"
 
 namespace pw {
 
@@ -37,7 +37,7 @@ class TreeNode {
   const std::string& Text() const { return text_; }
   int ImageIndex() const { return image_; }
   // The signature a signature node carries; null for every other node.
-  const TSign* Sign() const { return sign_.get(); }
+  const MailboxSignature* Sign() const { return sign_.get(); }
 
   TreeNode* Parent() const { return parent_; }
   bool IsRoot() const { return parent_ == nullptr; }
@@ -49,13 +49,13 @@ class TreeNode {
 
  private:
   friend class SettingsTree;
-  TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std::unique_ptr<TSign> sign);
+  TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std::unique_ptr<MailboxSignature> sign);
 
   NodeId id_;
   TreeNode* parent_;
   std::string text_;
   int image_;
-  std::unique_ptr<TSign> sign_;
+  std::unique_ptr<MailboxSignature> sign_;
   bool expanded_ = false;
   std::vector<std::unique_ptr<TreeNode>> children_;
 };
@@ -66,7 +66,7 @@ class SettingsTree {
   SettingsTree(const SettingsTree&) = delete;
   SettingsTree& operator=(const SettingsTree&) = delete;
 
-  TreeNode* AddRoot(std::string text, int image, std::unique_ptr<TSign> sign = nullptr);
+  TreeNode* AddRoot(std::string text, int image, std::unique_ptr<MailboxSignature> sign = nullptr);
   // `parent` must belong to this tree.
   TreeNode* AddChild(TreeNode& parent, std::string text, int image);
   // Removes the node with all its descendants; a selection inside them is
@@ -148,9 +148,9 @@ struct KeywordScopeSettings {
 // signatures of that showing, which go with it.
 class SettingsLists {
  public:
-  SettingsTree trvDomain;            // signatures (image 2) with allowed domains (image 3)
-  SettingsTree trvAttachFile;        // attachment keywords (image 0)
-  SettingsTree trvCustmizedMessage;  // feeling keywords (image 1) with messages (image 4)
+  SettingsTree signatures;            // signatures (image 2) with allowed domains (image 3)
+  SettingsTree attachmentKeywords;        // attachment keywords (image 0)
+  SettingsTree feelingKeywords;  // feeling keywords (image 1) with messages (image 4)
   KeywordScopeSettings scope;
   SettingsFileState file;
 

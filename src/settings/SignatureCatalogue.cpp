@@ -56,21 +56,21 @@ SettingsLoadResult LoadSignatureFiles(const std::string& dataFolder, const std::
   for (const std::string& name : names) {
     if (name.compare(0, 3, "$$$") != 0) continue;
     // The node is made only once its text is in hand, so no signature node
-    // is ever without its TSign.
+    // is ever without its MailboxSignature.
     try {
-      auto sign = std::make_unique<TSign>(SignatureText(files::ReadWholeFile(folder + name)));
+      auto sign = std::make_unique<MailboxSignature>(SignatureText(files::ReadWholeFile(folder + name)));
       // Each character takes one byte or more: only a long text is counted.
       if (sign->Text().size() > xml::kMaxTextLength && AnsiToUtf16(sign->Text()).size() > xml::kMaxTextLength) {
         result.errors.push_back(Utf8ToAnsi("署名ファイル ") + name + Utf8ToAnsi(" は上限の ") + TextLimitForUser() +
                                 Utf8ToAnsi(" 文字を超えているため、読み込みませんでした。"));
         continue;
       }
-      lists.trvDomain.AddRoot(SignatureDisplayName(name), kImageSignature, std::move(sign));
+      lists.signatures.AddRoot(SignatureDisplayName(name), kImageSignature, std::move(sign));
     } catch (const std::exception& e) {
       result.errors.push_back(ErrorText(e));
     }
   }
-  if (!lists.trvDomain.Empty()) lists.trvDomain.Select(lists.trvDomain.Root(0));
+  if (!lists.signatures.Empty()) lists.signatures.Select(lists.signatures.Root(0));
   return result;
 }
 

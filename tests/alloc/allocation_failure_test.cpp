@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "alloc/failing_allocations.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
-#include "settings/SettingsDialog.h"
-#include "settings/SettingsDialogModel.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/SettingsDialogModel.h"
 #include "unit/checks_fixture.h"
 
 #ifdef _WIN32
@@ -59,7 +59,7 @@ const char* PW_HOSTCALL HostSource(void*) { return compose.source.c_str(); }
 const char* PW_HOSTCALL HostDecode(const char* text, int) { return text; }
 void PW_HOSTCALL HostUnused() {}
 
-HostLookup Host() {
+HostLookup FakeHostLookup() {
   static int module;
   return HostLookup{[] { return static_cast<void*>(&module); },
                     [](void*, const char* name) -> void* {
@@ -94,14 +94,14 @@ std::string Describe(const Outcome& run) {
 class OutgoingAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitializePlugin(Host()));
+    ASSERT_TRUE(InitializePlugin(FakeHostLookup()));
     // Every question of the checks is answered Yes; the one after a failure No.
     Prompt prompt = [this](const PromptRequest& request) {
       const alloc::Uncounted uncounted;
       run_.prompts.push_back(AnsiToUtf8(request.text));
       return run_.prompts.back().rfind(kFailureHead, 0) != 0;
     };
-    Checker = std::make_unique<TCheckSign>(folder_.Path().c_str(), "mb/", prompt);
+    ActiveChecker = std::make_unique<Checker>(folder_.Path().c_str(), "mb/", prompt);
     folder_.WriteSettings(
         "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
         "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
@@ -172,7 +172,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::copy(POSTWARDEN_DEMO_DATA, temp_.Path(), std::filesystem::copy_options::recursive);
     mailBox_ = std::string("Demo.mb") + files::kPathDelimiter;
-    checker_ = std::make_unique<TCheckSign>(temp_.Ansi().c_str(), mailBox_.c_str());
+    checker_ = std::make_unique<Checker>(temp_.Ansi().c_str(), mailBox_.c_str());
     original_ = ReadBytes(SettingsPath());
   }
 
@@ -195,7 +195,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
     auto model = std::make_unique<SettingsDialogModel>(*checker_, Services());
     alloc::FailNth(failAt);
     try {
-      model->SettingsFormShow();
+      model->Open();
     } catch (const std::exception& e) {
       alloc::Disarm();
       errors_.push_back(pw::ErrorText(e));
@@ -206,7 +206,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
 
   pw::testing::TempFolder temp_;
   std::string mailBox_;
-  std::unique_ptr<TCheckSign> checker_;
+  std::unique_ptr<Checker> checker_;
   std::string original_;
   std::vector<std::string> errors_;
 };

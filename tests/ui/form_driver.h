@@ -25,7 +25,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "controls/Form_win.h"
+#include "ui/Form_win.h"
 #include "ui/screenshot.h"
 #endif
 
@@ -94,7 +94,7 @@ inline BOOL CALLBACK MatchErrorBox(HWND window, LPARAM param) {
   wchar_t cls[16] = {};
   GetClassNameW(window, cls, 16);
   if (IsWindowVisible(window) && lstrcmpW(cls, L"#32770") == 0 &&
-      GetPropW(window, pw::controls::kFormProperty) == nullptr &&
+      GetPropW(window, pw::ui::kFormProperty) == nullptr &&
       TextOf(window) == L"\u30A8\u30E9\u30FC") {  // エラー
     *reinterpret_cast<HWND*>(param) = window;
     return FALSE;
@@ -157,7 +157,7 @@ class FormDriver {
 
  private:
   static BOOL CALLBACK MatchForm(HWND window, LPARAM param) {
-    if (GetPropW(window, pw::controls::kFormProperty) != nullptr && IsWindowVisible(window) &&
+    if (GetPropW(window, pw::ui::kFormProperty) != nullptr && IsWindowVisible(window) &&
         IsWindowEnabled(window)) {
       *reinterpret_cast<HWND*>(param) = window;
       return FALSE;

@@ -19,7 +19,7 @@
 #include <windows.h>
 #endif
 
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 #include "ui/screenshot.h"
 
 namespace pw::test {

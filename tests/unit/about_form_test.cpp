@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "about/AboutDesign.h"
-#include "about/uPostwardenAboutForm.h"
+#include "dialogs/AboutDesign.h"
+#include "dialogs/AboutBox.h"
 #include "plugin/version.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
 #include "ui/form_driver.h"
 
 #ifdef _WIN32
-#include "about/uPostwardenAboutForm_win.h"
+#include "dialogs/PostwardenAboutForm_win.h"
 #endif
 
 namespace pw {
@@ -32,8 +32,8 @@ TEST(AboutDesignTest, ThePluginChangesOnlyItsOwnValuesOfTheCommonBox) {
   EXPECT_EQ(base.clientWidth, 494);
   EXPECT_EQ(base.clientHeight, 224);
   EXPECT_FALSE(base.centreOverOwnerForm);
-  EXPECT_EQ(base.productNameText, "lblProductName");
-  EXPECT_EQ(base.copyrightText, "lblCopyright");
+  EXPECT_EQ(base.productNameText, "productName_");
+  EXPECT_EQ(base.copyrightText, "copyright_");
   EXPECT_TRUE((base.appendix == AboutBounds{12, 108, 469, 103}));
   EXPECT_TRUE((base.close == AboutBounds{334, 8, 147, 25}));
   EXPECT_TRUE((base.contactSite == AboutBounds{334, 72, 147, 25}));
@@ -212,9 +212,9 @@ TEST(AboutFormUiTest, ALineInTheMemoKeepsItShownAndTheFullHeight) {
                        if (form != nullptr) test::PressCloseBox(form);
                        return form != nullptr;
                      }});
-  auto form = std::make_unique<T_PostwardenAboutForm>(nullptr, nullptr);
-  controls::Form::SetText(form->memAppendix, "one line of appendix");
-  EXPECT_EQ(form->ShowModal(), controls::kResultCancel);
+  auto form = std::make_unique<PostwardenAboutForm>(nullptr, nullptr);
+  ui::Form::SetText(form->appendix_, "one line of appendix");
+  EXPECT_EQ(form->ShowModal(), ui::kResultCancel);
   EXPECT_TRUE(driver.Done());
   EXPECT_EQ(seen.client.right, 483);
   EXPECT_EQ(seen.client.bottom, 236);
@@ -222,7 +222,7 @@ TEST(AboutFormUiTest, ALineInTheMemoKeepsItShownAndTheFullHeight) {
   EXPECT_EQ(seen.memo.left, 12);
   EXPECT_EQ(seen.memo.top, 108);
   EXPECT_EQ(seen.memo.right - seen.memo.left, 457);
-  const LONG_PTR style = GetWindowLongPtrW(form->memAppendix, GWL_STYLE);
+  const LONG_PTR style = GetWindowLongPtrW(form->appendix_, GWL_STYLE);
   EXPECT_TRUE(style & ES_READONLY);
   EXPECT_TRUE(style & WS_HSCROLL);
   EXPECT_TRUE(style & WS_VSCROLL);
@@ -235,15 +235,15 @@ TEST(AboutFormUiTest, OwnedByAFormItIsCentredOverThatForm) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
 #else
-  T_DRQBaseCommonAboutForm owner(nullptr, nullptr);
+  AboutForm owner(nullptr, nullptr);
   SetWindowPos(owner.Handle(), nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SeenAbout seen;
   FormDriver driver({Look(seen, nullptr), [](HWND form) {
                        if (form != nullptr) Click(Child(form, kAboutCloseId));
                        return form != nullptr;
                      }});
-  T_PostwardenAboutForm about(nullptr, &owner);
-  EXPECT_EQ(about.ShowModal(), controls::kResultCancel);
+  PostwardenAboutForm about(nullptr, &owner);
+  EXPECT_EQ(about.ShowModal(), ui::kResultCancel);
   EXPECT_TRUE(driver.Done());
   RECT o{};
   GetWindowRect(owner.Handle(), &o);
@@ -257,14 +257,14 @@ TEST(AboutFormUiTest, TheCommonBoxKeepsItsOwnDesign) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
 #else
-  T_DRQBaseCommonAboutForm base(nullptr, nullptr);
+  AboutForm base(nullptr, nullptr);
   EXPECT_EQ(base.ClientWidth(), 494);
   EXPECT_EQ(base.ClientHeight(), 224);
   EXPECT_EQ(base.Caption(), Sj("ProgramName のバージョン情報"));
-  EXPECT_EQ(controls::Form::Text(base.lblProductName), "lblProductName");
-  EXPECT_EQ(controls::Form::Text(base.memAppendix), "");
+  EXPECT_EQ(ui::Form::Text(base.productName_), "productName_");
+  EXPECT_EQ(ui::Form::Text(base.appendix_), "");
   RECT close{};
-  GetWindowRect(base.btnClose, &close);
+  GetWindowRect(base.close_, &close);
   MapWindowPoints(nullptr, base.Handle(), reinterpret_cast<POINT*>(&close), 2);
   EXPECT_EQ(close.left, 334);
   EXPECT_EQ(close.right - close.left, 147);

@@ -21,7 +21,7 @@ std::vector<std::string> TableOrder() {
 
 TEST(BeckyApi, BindsEveryFunctionInTableOrderWithSetStatusLast) {
   FakeHost host;
-  pw::TBeckyAPI api(host.Lookup());
+  pw::HostApi api(host.Lookup());
   ASSERT_TRUE(api.LoadHostFunctions());
 
   EXPECT_EQ(host.lookups, TableOrder());
@@ -46,7 +46,7 @@ TEST(BeckyApi, AnyMissingRequiredFunctionStopsTheLookupThere) {
     FakeHost host;
     host.version = "2.00.05";
     host.Remove(order[missing]);
-    pw::TBeckyAPI api(host.Lookup());
+    pw::HostApi api(host.Lookup());
 
     EXPECT_FALSE(api.LoadHostFunctions());
     EXPECT_EQ(api.HostModule, nullptr);
@@ -83,7 +83,7 @@ TEST(BeckyApi, VersionRuleDecidesWhetherSetStatusIsNeeded) {
     FakeHost host;
     host.version = c.version;
     if (!c.hasSetStatus) host.Remove("BKA_SetStatus");
-    pw::TBeckyAPI api(host.Lookup());
+    pw::HostApi api(host.Lookup());
     EXPECT_EQ(api.LoadHostFunctions(), c.binds);
     EXPECT_EQ(api.HostModule != nullptr, c.binds);
   }
@@ -103,7 +103,7 @@ TEST(BeckyApi, VersionTextsCompareBytewiseFoldingOnlyAsciiLetters) {
 
 TEST(BeckyApi, ASecondLoadAfterSuccessAsksTheHostNothing) {
   FakeHost host;
-  pw::TBeckyAPI api(host.Lookup());
+  pw::HostApi api(host.Lookup());
   ASSERT_TRUE(api.LoadHostFunctions());
   host.lookups.clear();
   host.calls.clear();
@@ -119,7 +119,7 @@ TEST(BeckyApi, ASecondLoadAfterSuccessAsksTheHostNothing) {
 TEST(BeckyApi, ALoadAfterFailureRepeatsTheWholeLookup) {
   FakeHost host;
   host.Remove("BKA_SetStatus");
-  pw::TBeckyAPI api(host.Lookup());
+  pw::HostApi api(host.Lookup());
   ASSERT_FALSE(api.LoadHostFunctions());
 
   host.version = "2.00.05";
@@ -132,19 +132,19 @@ TEST(BeckyApi, AHandleBelow32IsNoModule) {
   for (std::uintptr_t handle : {std::uintptr_t{0}, std::uintptr_t{1}, std::uintptr_t{31}}) {
     FakeHost host;
     host.handle = handle;
-    pw::TBeckyAPI api(host.Lookup());
+    pw::HostApi api(host.Lookup());
     EXPECT_FALSE(api.LoadHostFunctions());
     EXPECT_EQ(api.HostModule, nullptr);
     EXPECT_TRUE(host.lookups.empty());
   }
   FakeHost host;
   host.handle = 32;
-  pw::TBeckyAPI api(host.Lookup());
+  pw::HostApi api(host.Lookup());
   EXPECT_TRUE(api.LoadHostFunctions());
 }
 
 TEST(BeckyApi, ANewBindingIsEmpty) {
-  pw::TBeckyAPI api;
+  pw::HostApi api;
   EXPECT_EQ(api.HostModule, nullptr);
   EXPECT_EQ(api.BKA_GetVersion, nullptr);
   EXPECT_EQ(api.BKA_Connect, nullptr);

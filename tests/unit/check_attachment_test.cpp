@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/error.h"
 #include "unit/checks_fixture.h"
 
@@ -25,7 +25,7 @@ class CheckAttachmentTest : public ::testing::Test {
 
   int Check(const std::u16string& source, std::vector<bool> answers = {}) {
     prompt.Answer(std::move(answers));
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(source);
     return checker.CheckAttachment();
   }
@@ -80,7 +80,7 @@ TEST_F(CheckAttachmentTest, AnAttachedMessageNeverOpensTheSettings) {
   bool attachedThrew = false, plainThrew = false;
   int attachedVerdict = -2;
   std::thread([&] {
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(MessageWithPart("添付します"));
     try {
       attachedVerdict = checker.CheckAttachment();

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "ui/prompt_driver.h"
 #include "unit/checks_fixture.h"
 
@@ -17,7 +17,7 @@ class CheckFeelingTest : public ::testing::Test {
  protected:
   int Check(const std::u16string& source, std::vector<bool> answers = {}) {
     prompt.Answer(std::move(answers));
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(source);
     return checker.CheckFeeling();
   }
@@ -147,7 +147,7 @@ TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.action));
     test::PromptDriver driver({c.action});
-    TCheckSign checker(folder.Path().c_str(), "mb/");
+    Checker checker(folder.Path().c_str(), "mb/");
     checker.SetSource(testing::PlainMessage("結婚してください"));
     EXPECT_EQ(checker.CheckFeeling(), c.verdict);
     ASSERT_EQ(driver.Seen().size(), 1u);

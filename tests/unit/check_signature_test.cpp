@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -16,7 +16,7 @@ class CheckSignatureTest : public ::testing::Test {
   int Check(const std::string& bodyUtf8, const std::string& to, std::vector<bool> answers = {},
             const std::string& cc = "", const std::string& bcc = "") {
     prompt.Answer(std::move(answers));
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(PlainMessage(bodyUtf8));
     checker.CollectRecipientDomains(to.c_str(), cc.c_str(), bcc.c_str());
     return checker.CheckSignature();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 #include "unit/settings_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
 
 namespace {
@@ -124,7 +124,7 @@ const Case kCases[] = {
 TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const pw::TDivideSource message(c.source);
+    const pw::DividedMessage message(c.source);
     EXPECT_EQ(message.HeaderPart(), c.headerPart);
     EXPECT_EQ(message.Body(), c.body);
     EXPECT_EQ(message.Boundary(), c.boundary);
@@ -136,7 +136,7 @@ TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
 TEST(DivideSource, HasNoFileAgreesWithTheAttachmentPart) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const pw::TDivideSource message(c.source);
+    const pw::DividedMessage message(c.source);
     EXPECT_EQ(message.HasNoFile(), c.attachmentPart == "NO FILE");
   }
 }
@@ -145,7 +145,7 @@ TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
   const std::u16string source =
       u"Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
       u"\u6DFB\u4ED8\u3057\u307E\u3059\r\n--B\r\nContent-Type: text/plain; name=\"\u8CC7\u6599.txt\"\r\n\r\nx\r\n--B--\r\n";
-  const pw::TDivideSource message(source);
+  const pw::DividedMessage message(source);
   EXPECT_EQ(message.Body(), u"\u6DFB\u4ED8\u3057\u307E\u3059");
   EXPECT_EQ(message.AttachmentPart(),
             "B\r\nContent-Type: text/plain; name=\"\x8E\x91\x97\xBF.txt\"\r\n\r\nx\r\n--B--\r\n");
@@ -175,7 +175,7 @@ TEST(DivideSource, LineStartsFollowEveryKindOfLineEnd) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const pw::TDivideSource message(c.source);
+    const pw::DividedMessage message(c.source);
     EXPECT_EQ(message.Body(), c.body);
     EXPECT_EQ(message.LineStarts(), c.lineStarts);
   }
@@ -185,8 +185,8 @@ TEST(DivideSource, LineStartsFollowEveryKindOfLineEnd) {
 // attachment part is widened. Every part must come out as it does from the
 // whole source widened.
 void ExpectSameDivision(const std::string& ansi) {
-  const pw::TDivideSource widened(pw::AnsiToUtf16(ansi));
-  const pw::TDivideSource divided(ansi);
+  const pw::DividedMessage widened(pw::AnsiToUtf16(ansi));
+  const pw::DividedMessage divided(ansi);
   EXPECT_EQ(divided.HeaderPart(), widened.HeaderPart());
   EXPECT_EQ(divided.Body(), widened.Body());
   EXPECT_EQ(divided.LineStarts(), widened.LineStarts());
@@ -233,11 +233,11 @@ TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
 // answered by HasNoFile alone.
 TEST(DivideSource, AnsiDivisionKeepsOnlyAnAttachmentPartThatCouldBeNoFile) {
   const std::string head = "Content-Type: multipart/mixed; boundary=\"NO FILE\"\r\nSubject: s\r\n\r\nHi\r\n--";
-  const pw::TDivideSource marker(head + "NO FILE");
+  const pw::DividedMessage marker(head + "NO FILE");
   EXPECT_TRUE(marker.HasNoFile());
   EXPECT_EQ(marker.AttachmentPart(), "NO FILE");
 
-  const pw::TDivideSource attached(head + "NO FILE\r\n\r\n" + std::string(100000, 'A') + "\r\n--NO FILE--\r\n");
+  const pw::DividedMessage attached(head + "NO FILE\r\n\r\n" + std::string(100000, 'A') + "\r\n--NO FILE--\r\n");
   EXPECT_EQ(attached.Body(), u"Hi");
   EXPECT_FALSE(attached.HasNoFile());
   EXPECT_FALSE(attached.AttachmentPart().has_value());
@@ -297,7 +297,7 @@ TEST(DivideSource, HostileSizesDivideAsSmallOnesDo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const pw::TDivideSource message(c.source);
+    const pw::DividedMessage message(c.source);
     EXPECT_EQ(message.Body().size(), c.bodySize);
     EXPECT_TRUE(message.Boundary() == c.boundary);
     EXPECT_EQ(message.AttachmentPart()->size(), c.attachmentSize);

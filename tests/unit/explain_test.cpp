@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
 #include "settings/SettingsFile.h"
@@ -27,7 +27,7 @@ class ExplainTest : public ::testing::Test {
   }
 
   Explanation Run(const std::u16string& source, const char* to = "", const char* cc = "", const char* bcc = "") {
-    TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) {
+    Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) {
       ADD_FAILURE() << "explaining asked";
       return false;
     });
@@ -37,7 +37,7 @@ class ExplainTest : public ::testing::Test {
   // The prompts of a real outgoing run in which every prompt is answered Yes.
   std::vector<testing::SeenPrompt> Send(const std::u16string& source, const char* to, const char* cc, const char* bcc) {
     prompt.Answer(std::vector<bool>(32, true));
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(source);
     EXPECT_EQ(checker.CheckFeeling(), 0);
     EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -172,7 +172,7 @@ TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TDivideSource message(c.source);
+    const DividedMessage message(c.source);
     const Place place = PlaceInBody(message.LineStarts(), c.position);
     EXPECT_EQ(place.line, c.line);
     EXPECT_EQ(place.column, c.column);
@@ -237,11 +237,11 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
 // element is the file's, as the settings dialog finds it again.
 TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
   testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
-  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
   SettingsLists lists;
   checker.LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
   checker.SaveSettings(lists);
 

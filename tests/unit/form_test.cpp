@@ -25,7 +25,7 @@ constexpr int kDoneId = 103;
 
 // A form with a handler that fails, one that counts, an edit box and a button
 // that ends the showing.
-class SampleForm : public controls::Form {
+class SampleForm : public ui::Form {
  public:
   explicit SampleForm(HWND owner, bool withDefault = false, int refusals = 0)
       : Form(owner, nullptr, {.clientWidth = 300, .clientHeight = 120}), refusals_(refusals) {
@@ -35,7 +35,7 @@ class SampleForm : public controls::Form {
     done = AddButton(kDoneId, {190, 40, 80, 25}, "&Done");
     OnClick(fail, [] { throw Error(Utf8ToAnsi("設定ファイルを書けません")); });
     OnClick(count, [this] { ++clicks; });
-    OnClick(done, [this] { SetModalResult(controls::kResultOk); });
+    OnClick(done, [this] { SetModalResult(ui::kResultOk); });
     if (withDefault) SetDefaultButton(done);
   }
   HWND edit, fail, count, done;
@@ -92,7 +92,7 @@ TEST(FormUiTest, AnErrorInAHandlerIsShownAndTheFormGoesOn) {
         return true;
       },
   });
-  EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+  EXPECT_EQ(form.ShowModal(), ui::kResultOk);
   EXPECT_TRUE(driver.Done());
   EXPECT_EQ(errorText, L"\u8A2D\u5B9A\u30D5\u30A1\u30A4\u30EB\u3092\u66F8\u3051\u307E\u305B\u3093");
   EXPECT_EQ(form.clicks, 1);
@@ -125,12 +125,12 @@ TEST(FormUiTest, EnterAndEscapeEndNothingUnlessTheFormHasADefaultButton) {
           return true;
         },
         [&](HWND f) {
-          openAfterKeys = f != nullptr && form.ModalResult() == controls::kResultNone;
+          openAfterKeys = f != nullptr && form.ModalResult() == ui::kResultNone;
           if (f != nullptr) Click(Child(f, kDoneId));
           return true;
         },
     });
-    EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+    EXPECT_EQ(form.ShowModal(), ui::kResultOk);
     EXPECT_EQ(openAfterKeys, !withDefault) << withDefault;
   }
 #endif
@@ -159,7 +159,7 @@ TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
         return true;
       },
   });
-  EXPECT_EQ(form.ShowModal(), controls::kResultOk);
+  EXPECT_EQ(form.ShowModal(), ui::kResultOk);
   EXPECT_TRUE(driver.Done());
   EXPECT_TRUE(openAfterRefusal);
   EXPECT_EQ(form.closings, 2);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/ByteLimit.h"
+#include "ui/ByteLimit.h"
 #include "platform/text.h"
-#include "settings/uInputKey.h"
+#include "dialogs/InputKeyDialog.h"
 #include "ui/form_driver.h"
 
 namespace pw {
@@ -37,7 +37,7 @@ TEST(ByteLimitTest, KeepsWholeCharactersWithinTheLimit) {
       {std::string(300, 'a'), 0, 0, 255, std::string(255, 'a')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(controls::FittingPart(c.inserted, c.textBytes, c.replacedBytes, c.maxBytes), c.expected)
+    EXPECT_EQ(ui::FittingPart(c.inserted, c.textBytes, c.replacedBytes, c.maxBytes), c.expected)
         << c.inserted.size() << " bytes into " << c.textBytes << " replacing " << c.replacedBytes;
   }
 }

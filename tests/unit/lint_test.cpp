@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
@@ -120,17 +120,17 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
 TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
   WriteSignatureFile("$$$1234亜1.txt", "cut\r\n");
   WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
-  TCheckSign checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
   SettingsLists lists;
   checker.LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
   checker.SaveSettings(lists);
   checker.LoadSettings(lists);
-  ASSERT_EQ(lists.trvDomain.RootCount(), 3u);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    ASSERT_EQ(lists.trvDomain.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";
+  ASSERT_EQ(lists.signatures.RootCount(), 3u);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    ASSERT_EQ(lists.signatures.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";
   }
 
   // Both cut names are stored as "?1", so the file cannot tell their domains

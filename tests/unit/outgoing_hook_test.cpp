@@ -81,7 +81,7 @@ class OutgoingHookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InitializePlugin(FakeHost()));
-    Checker = std::make_unique<TCheckSign>(folder.Path().c_str(), "mb/", prompt.Callable());
+    ActiveChecker = std::make_unique<Checker>(folder.Path().c_str(), "mb/", prompt.Callable());
     compose = FakeCompose{};
     compose.headers["To"] = "Jiro <jiro@example.co.jp>";
     folder.WriteSettings(
@@ -106,7 +106,7 @@ class OutgoingHookTest : public ::testing::Test {
     return OnOutgoing(kWindow, mode);
   }
 
-  std::vector<std::string> Domains() const { return Checker->RecipientDomains().Items(); }
+  std::vector<std::string> Domains() const { return ActiveChecker->RecipientDomains().Items(); }
 
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
@@ -177,8 +177,8 @@ TEST_F(OutgoingHookTest, ALargeMessageIsWidenedWhole) {
   EXPECT_EQ(prompt.seen.size(), 1u);
   std::u16string expected = AnsiToUtf16(body);
   std::erase_if(expected, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-  ASSERT_NE(Checker->Message(), nullptr);
-  EXPECT_TRUE(Checker->Message()->Body() == expected);
+  ASSERT_NE(ActiveChecker->Message(), nullptr);
+  EXPECT_TRUE(ActiveChecker->Message()->Body() == expected);
 }
 
 TEST_F(OutgoingHookTest, NullDecodedTextIsAnEmptyMessage) {
@@ -186,8 +186,8 @@ TEST_F(OutgoingHookTest, NullDecodedTextIsAnEmptyMessage) {
   compose.decodeGivesNull = true;
   EXPECT_EQ(Send({}), 0);
   EXPECT_EQ(compose.calls, kHostCalls);
-  ASSERT_NE(Checker->Message(), nullptr);
-  EXPECT_TRUE(Checker->Message()->Body().empty());
+  ASSERT_NE(ActiveChecker->Message(), nullptr);
+  EXPECT_TRUE(ActiveChecker->Message()->Body().empty());
 }
 
 TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
@@ -196,7 +196,7 @@ TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
   int calls = 0;
   std::vector<std::string> texts;
   bool answer = false;
-  Checker->SetPrompt([&](const PromptRequest& request) -> bool {
+  ActiveChecker->SetPrompt([&](const PromptRequest& request) -> bool {
     texts.push_back(AnsiToUtf8(request.text));
     if (calls++ == 0) throw Error(Utf8ToAnsi("ダイアログを作成できません"));
     return answer;
@@ -212,7 +212,7 @@ TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
     EXPECT_NE(texts[1].find("ダイアログを作成できません"), std::string::npos) << texts[1];
   }
 
-  Checker->SetPrompt([](const PromptRequest&) -> bool { throw std::bad_alloc(); });
+  ActiveChecker->SetPrompt([](const PromptRequest&) -> bool { throw std::bad_alloc(); });
   EXPECT_EQ(OnOutgoing(kWindow, 0), -1) << "when not even the question can be asked, the message stays";
 }
 
@@ -265,10 +265,10 @@ TEST_F(OutgoingHookTest, HeaderValuesAtTheBufferEdge) {
 
 TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucceeds) {
   Compose("結婚してください");
-  Checker.reset();
+  ActiveChecker.reset();
   failStart = true;
   EXPECT_EQ(OnStart(), 0);
-  ASSERT_EQ(Checker, nullptr);
+  ASSERT_EQ(ActiveChecker, nullptr);
   NoCheckerPrompt = prompt.Callable();
   for (bool yes : {true, false}) {
     EXPECT_EQ(Send({yes}), yes ? 0 : -1);
@@ -280,14 +280,14 @@ TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucc
 
   failStart = false;
   EXPECT_EQ(OnStart(), 0);
-  EXPECT_NE(Checker, nullptr) << "a later start tries again";
+  EXPECT_NE(ActiveChecker, nullptr) << "a later start tries again";
   OnExit();
   EXPECT_EQ(Send({}), 0) << "after BKC_OnExit the message goes unasked";
 }
 
 TEST_F(OutgoingHookTest, WithoutACheckerEveryMessageGoes) {
   Compose("結婚してください");
-  Checker.reset();
+  ActiveChecker.reset();
   EXPECT_EQ(Send({}), 0);
   EXPECT_TRUE(compose.calls.empty());
 }

@@ -34,11 +34,11 @@ class PluginLifecycle : public ::testing::Test {
 TEST_F(PluginLifecycle, LoadBindsTheHostAndUnloadDestroysTheBinding) {
   ASSERT_TRUE(pw::InitializePlugin(host.Lookup()));
   EXPECT_TRUE(pw::HostBound());
-  ASSERT_NE(pw::HostApi, nullptr);
-  EXPECT_EQ(pw::Checker, nullptr);
+  ASSERT_NE(pw::Host, nullptr);
+  EXPECT_EQ(pw::ActiveChecker, nullptr);
 
   pw::FinalizePlugin();
-  EXPECT_EQ(pw::HostApi, nullptr);
+  EXPECT_EQ(pw::Host, nullptr);
   EXPECT_FALSE(pw::HostBound());
 }
 
@@ -64,7 +64,7 @@ TEST_F(PluginLifecycle, AnErrorDuringLoadFailsItWithoutEscapingAndLeavesTheHostU
     EXPECT_FALSE(pw::InitializePlugin(lookup));
     EXPECT_FALSE(pw::HostBound());
     EXPECT_EQ(pw::OnStart(), 0);
-    EXPECT_EQ(pw::Checker, nullptr);
+    EXPECT_EQ(pw::ActiveChecker, nullptr);
   }
 }
 
@@ -78,14 +78,14 @@ TEST_F(PluginLifecycle, StartAsksForMailBoxThenDataFolderAndKeepsCopies) {
 
   EXPECT_EQ(pw::OnStart(), 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"BKA_GetCurrentMailBox", "BKA_GetDataFolder"}));
-  ASSERT_NE(pw::Checker, nullptr);
+  ASSERT_NE(pw::ActiveChecker, nullptr);
   dataFolder.assign("changed...");
   mailBox.assign("changed..");
-  EXPECT_EQ(pw::Checker->DataFolder(), "C:\\Becky!\\");
-  EXPECT_EQ(pw::Checker->MailBox(), "1234abcd\\");
+  EXPECT_EQ(pw::ActiveChecker->DataFolder(), "C:\\Becky!\\");
+  EXPECT_EQ(pw::ActiveChecker->MailBox(), "1234abcd\\");
 
   EXPECT_EQ(pw::OnExit(), 0);
-  EXPECT_EQ(pw::Checker, nullptr);
+  EXPECT_EQ(pw::ActiveChecker, nullptr);
   EXPECT_EQ(pw::OnExit(), 0);
 }
 
@@ -94,9 +94,9 @@ TEST_F(PluginLifecycle, NullTextsFromTheHostCountAsEmpty) {
   host.dataFolder = nullptr;
   host.mailBox = nullptr;
   EXPECT_EQ(pw::OnStart(), 0);
-  ASSERT_NE(pw::Checker, nullptr);
-  EXPECT_EQ(pw::Checker->DataFolder(), "");
-  EXPECT_EQ(pw::Checker->MailBox(), "");
+  ASSERT_NE(pw::ActiveChecker, nullptr);
+  EXPECT_EQ(pw::ActiveChecker->DataFolder(), "");
+  EXPECT_EQ(pw::ActiveChecker->MailBox(), "");
 }
 
 TEST_F(PluginLifecycle, WithoutABindingStartCreatesNothing) {
@@ -104,12 +104,12 @@ TEST_F(PluginLifecycle, WithoutABindingStartCreatesNothing) {
   ASSERT_FALSE(pw::InitializePlugin(host.Lookup()));
   host.calls.clear();
   EXPECT_EQ(pw::OnStart(), 0);
-  EXPECT_EQ(pw::Checker, nullptr);
+  EXPECT_EQ(pw::ActiveChecker, nullptr);
   EXPECT_TRUE(host.calls.empty());
 
   pw::FinalizePlugin();
   EXPECT_EQ(pw::OnStart(), 0);
-  EXPECT_EQ(pw::Checker, nullptr);
+  EXPECT_EQ(pw::ActiveChecker, nullptr);
 }
 
 TEST_F(PluginLifecycle, SetupAnswersMinusOneWithOrWithoutAChecker) {
@@ -130,7 +130,7 @@ TEST(PluginInfo, DescriptionIs94Bytes) { EXPECT_EQ(kDescription.size(), 94u); }
 
 TEST(PluginInfo, WritesTheFourTextsAndLeavesEveryByteBehindTheirTerminators) {
   // Works in every state: no binding and no checker here.
-  ASSERT_EQ(pw::HostApi, nullptr);
+  ASSERT_EQ(pw::Host, nullptr);
   unsigned char block[240 + 128];
   std::memset(block, 0xCC, sizeof block);
 

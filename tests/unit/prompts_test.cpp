@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 #include "ui/prompt_driver.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/files.h"
 
 namespace {
@@ -40,14 +40,14 @@ const Case kCases[] = {
 TEST(RecipientDomains, CollectsDomainsFromToCcAndBcc) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    pw::TCheckSign checker("data", "box", NeverYes);
+    pw::Checker checker("data", "box", NeverYes);
     checker.CollectRecipientDomains(c.to, c.cc, c.bcc);
     EXPECT_EQ(checker.RecipientDomains().Items(), c.domains);
   }
 }
 
 TEST(RecipientDomains, EachCollectionStartsAfresh) {
-  pw::TCheckSign checker("data", "box", NeverYes);
+  pw::Checker checker("data", "box", NeverYes);
   checker.CollectRecipientDomains("a@one.example", "", "");
   checker.CollectRecipientDomains("b@two.example", "", "");
   EXPECT_EQ(checker.RecipientDomains().Items(), Domains{"two.example"});
@@ -59,9 +59,9 @@ TEST(RecipientDomains, ListAddsInOrderAndDropsCaseInsensitiveDuplicates) {
   EXPECT_EQ(list.Items(), (Domains{"", "A.example", "b.example", "c.example"}));
 }
 
-TEST(Checker, CopiesItsFoldersAndNullCountsAsEmpty) {
+TEST(ActiveChecker, CopiesItsFoldersAndNullCountsAsEmpty) {
   std::string data = "D";
-  pw::TCheckSign checker(data.c_str(), nullptr, NeverYes);
+  pw::Checker checker(data.c_str(), nullptr, NeverYes);
   data[0] = 'X';
   EXPECT_EQ(checker.DataFolder(), "D");
   EXPECT_EQ(checker.MailBox(), "");
@@ -69,14 +69,14 @@ TEST(Checker, CopiesItsFoldersAndNullCountsAsEmpty) {
   EXPECT_TRUE(checker.RecipientDomains().Items().empty());
 }
 
-TEST(Checker, SettingsFileLiesInTheDataFolder) {
+TEST(ActiveChecker, SettingsFileLiesInTheDataFolder) {
   const std::string d(1, pw::files::kPathDelimiter);
-  EXPECT_EQ(pw::TCheckSign(("data" + d).c_str(), "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
-  EXPECT_EQ(pw::TCheckSign("data", "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
+  EXPECT_EQ(pw::Checker(("data" + d).c_str(), "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
+  EXPECT_EQ(pw::Checker("data", "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
 }
 
-TEST(Checker, EachSourceReplacesTheMessage) {
-  pw::TCheckSign checker("data", "box", NeverYes);
+TEST(ActiveChecker, EachSourceReplacesTheMessage) {
+  pw::Checker checker("data", "box", NeverYes);
   checker.SetSource(u"Subject: one\r\n\r\nfirst\r\n");
   ASSERT_NE(checker.Message(), nullptr);
   EXPECT_EQ(checker.Message()->Body(), u"first");

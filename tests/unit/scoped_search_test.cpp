@@ -6,7 +6,7 @@
 #include <string>
 
 #include "checks/ScopedSearch.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -42,7 +42,7 @@ class ScopedSearchTest : public ::testing::Test {
     bool attachment;
   };
   Found Find(const std::string& body) {
-    TCheckSign checker(folder.Path().c_str(), "mb/");
+    Checker checker(folder.Path().c_str(), "mb/");
     checker.SetSource(PlainMessage(body));
     return {!checker.FindFeeling().keywords.empty(), !checker.FindAttachment().keywords.empty()};
   }
@@ -131,7 +131,7 @@ TEST_F(ScopedSearchTest, OnlyTheValueOneSwitchesOn) {
 TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, true}));
   testing::ScriptedPrompt prompt;
-  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
   checker.SetSource(PlainMessage("承知しました。\r\n\r\n> 資料を添付します。" + std::string(kSignature)));
   prompt.Answer({});
   EXPECT_EQ(checker.CheckFeeling(), 0);
@@ -149,7 +149,7 @@ TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
 // body and the part it touches there.
 TEST_F(ScopedSearchTest, LeftOutFindingsNameTheQuotedLineOrTheSignature) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, false}));
-  TCheckSign checker(folder.Path().c_str(), "mb/");
+  Checker checker(folder.Path().c_str(), "mb/");
   checker.SetSource(PlainMessage("了解です。\r\n\r\n>添付します" + std::string(kSignature)));
 
   const checks::AttachmentFindings attachment = checker.FindAttachment(KeywordDetail::WithLeftOut);

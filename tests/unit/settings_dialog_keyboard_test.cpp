@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
-#include "settings/SettingsDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "settings_test_support.h"
 #include "ui/form_driver.h"
 #endif
@@ -86,9 +86,9 @@ class SettingsDialogKeyboardTest : public ::testing::Test {
     std::filesystem::create_directory(temp.Path() / "box");
     WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
     WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    Checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+    ActiveChecker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
   }
-  void TearDown() override { Checker.reset(); }
+  void TearDown() override { ActiveChecker.reset(); }
 
   TempFolder temp;
   std::string mailBox;
@@ -118,20 +118,20 @@ TEST_F(SettingsDialogKeyboardTest, TabAndShiftTabGoRoundThePageTheFooterAndTheTa
       },
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND preview = Find(form, kMemPreviewId);
+        HWND preview = Find(form, kPreviewId);
         intact = IsWindowVisible(form) && IsWindow(Find(form, kPageIds[0])) && IsWindowVisible(preview) &&
                  GetFocus() == preview && test::TextOf(preview) == L"Taro\r\nSales\r\n";
-        test::Click(Find(form, kBtnCancelId));
+        test::Click(Find(form, kCancelButtonId));
         return true;
       },
   });
   EXPECT_EQ(OnPlugInSetup(nullptr), -1);
   EXPECT_TRUE(driver.Done());
   const std::vector<int> expected = {
-      kTrvDomainId,    kBtnAddDomainId, kMemPreviewId,   kBtnAboutId,     kBtnOKId,      kBtnCancelId,
-      kSettingsPagesId, kTrvDomainId,   kSettingsPagesId, kBtnCancelId,   kBtnOKId,      kBtnAboutId,
-      kMemPreviewId,   kBtnAddDomainId, kTrvDomainId,    kBtnAddDomainId, kMemPreviewId, kMemPreviewId,
-      kMemPreviewId};
+      kSignatureTreeId,    kAddDomainButtonId, kPreviewId,   kAboutButtonId,     kOkButtonId,      kCancelButtonId,
+      kSettingsPagesId, kSignatureTreeId,   kSettingsPagesId, kCancelButtonId,   kOkButtonId,      kAboutButtonId,
+      kPreviewId,   kAddDomainButtonId, kSignatureTreeId,    kAddDomainButtonId, kPreviewId, kPreviewId,
+      kPreviewId};
   EXPECT_EQ(focus, expected);
   EXPECT_TRUE(intact);
 }
@@ -147,19 +147,19 @@ TEST_F(SettingsDialogKeyboardTest, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywher
     int focus;
   };
   const std::vector<Case> cases = {
-      {0, {{VK_CONTROL}, VK_TAB}, 1, kTrvAttachFileId},
-      {0, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kTrvDomainId},
-      {0, {{VK_CONTROL}, VK_NEXT}, 1, kTrvAttachFileId},
-      {0, {{VK_CONTROL}, VK_NEXT}, 2, kTrvCustmizedMessageId},
-      {0, {{VK_CONTROL}, VK_NEXT}, 0, kTrvDomainId},
-      {0, {{VK_CONTROL}, VK_PRIOR}, 2, kTrvCustmizedMessageId},
-      {kBtnOKId, {{VK_CONTROL}, VK_TAB}, 0, kBtnOKId},
-      {kMemPreviewId, {{VK_CONTROL}, VK_TAB}, 1, kTrvAttachFileId},
-      {kBtnAddAttacheFileKeyWordId, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kTrvDomainId},
+      {0, {{VK_CONTROL}, VK_TAB}, 1, kAttachmentTreeId},
+      {0, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kSignatureTreeId},
+      {0, {{VK_CONTROL}, VK_NEXT}, 1, kAttachmentTreeId},
+      {0, {{VK_CONTROL}, VK_NEXT}, 2, kFeelingTreeId},
+      {0, {{VK_CONTROL}, VK_NEXT}, 0, kSignatureTreeId},
+      {0, {{VK_CONTROL}, VK_PRIOR}, 2, kFeelingTreeId},
+      {kOkButtonId, {{VK_CONTROL}, VK_TAB}, 0, kOkButtonId},
+      {kPreviewId, {{VK_CONTROL}, VK_TAB}, 1, kAttachmentTreeId},
+      {kAddAttachmentKeywordButtonId, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kSignatureTreeId},
       {kSettingsPagesId, {{}, VK_RIGHT}, 1, kSettingsPagesId},
       {0, {{}, VK_RIGHT}, 2, kSettingsPagesId},
       {0, {{}, VK_LEFT}, 1, kSettingsPagesId},
-      {kChkAttachSkipSignId, {{VK_CONTROL}, VK_PRIOR}, 0, kTrvDomainId},
+      {kAttachmentSkipSignatureId, {{VK_CONTROL}, VK_PRIOR}, 0, kSignatureTreeId},
   };
   struct Seen {
     int page;
@@ -173,7 +173,7 @@ TEST_F(SettingsDialogKeyboardTest, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywher
         if (form == nullptr) return false;
         if (next > 0) seen.push_back({PageInView(form), FocusedId()});
         if (next == cases.size()) {
-          test::Click(Find(form, kBtnCancelId));
+          test::Click(Find(form, kCancelButtonId));
           return true;
         }
         const Case& c = cases[next++];
@@ -224,15 +224,15 @@ TEST_F(SettingsDialogKeyboardTest, TheFooterLabelAndEveryLineOfTheHelpTextsAreIn
   FormDriver driver({
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND label = Find(form, kLblAboutId);
+        HWND label = Find(form, kAboutLabelId);
         RECT r{};
         GetClientRect(label, &r);
         EXPECT_EQ(test::TextOf(label), L"ZENTREVA\u30DD\u30B9\u30C8\u30EF\u30FC\u30C7\u30F3\u306B\u3064\u3044\u3066");
         EXPECT_GE(r.right, TextWidth(label));
-        for (int id : {kMemAttentionId, kMemCheckSignId, kMemCheckMindId}) {
+        for (int id : {kAttachmentNoteId, kSignatureHelpId, kFeelingHelpId}) {
           EXPECT_TRUE(LastLineInView(Find(form, id))) << id;
         }
-        test::Click(Find(form, kBtnCancelId));
+        test::Click(Find(form, kCancelButtonId));
         return true;
       },
   });

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
-#include "settings/SettingsDialog.h"
-#include "settings/SettingsDialogModel.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/SettingsDialogModel.h"
 #include "settings_test_support.h"
 
 namespace pw {
@@ -71,12 +71,12 @@ class SettingsDialogTest : public pw::testing::MailboxTest {
  protected:
   SettingsDialogModel& Show() {
     model = std::make_unique<SettingsDialogModel>(*checker, user.Services());
-    model->SettingsFormShow();
+    model->Open();
     return *model;
   }
 
   TreeNode* Signature(const std::string& name) {
-    SettingsTree& tree = model->Tree(SettingsPage::tbsSignature);
+    SettingsTree& tree = model->Tree(SettingsPage::Signatures);
     for (std::size_t i = 0; i < tree.RootCount(); ++i) {
       if (tree.Root(i)->Text() == name) return tree.Root(i);
     }
@@ -105,33 +105,33 @@ TEST_F(SettingsDialogTest, OpensOnTheFirstSignatureWithItsTextInThePreviewAndEve
 
   EXPECT_FALSE(dialog.OkPressed());
   EXPECT_TRUE(user.errors.empty());
-  EXPECT_EQ(dialog.Page(), SettingsPage::tbsSignature);
-  const SettingsTree& signatures = dialog.Tree(SettingsPage::tbsSignature);
+  EXPECT_EQ(dialog.Page(), SettingsPage::Signatures);
+  const SettingsTree& signatures = dialog.Tree(SettingsPage::Signatures);
   ASSERT_EQ(signatures.RootCount(), 2u);
   ASSERT_EQ(signatures.Selected(), signatures.Root(0));
   EXPECT_EQ(dialog.Preview(), signatures.Root(0)->Sign()->Text());
-  for (SettingsPage page : {SettingsPage::tbsSignature, SettingsPage::tbsAttchFile, SettingsPage::tbsCustomized}) {
+  for (SettingsPage page : {SettingsPage::Signatures, SettingsPage::AttachmentKeywords, SettingsPage::FeelingKeywords}) {
     for (const TreeNode* node : dialog.Tree(page).AllNodes()) EXPECT_TRUE(node->Expanded()) << node->Text();
   }
 
   TreeNode* work = Signature("Work");
   TreeNode* home = Signature("Home");
-  dialog.Select(SettingsPage::tbsSignature, home);
+  dialog.Select(SettingsPage::Signatures, home);
   EXPECT_EQ(dialog.Preview(), "Home line\r\n");
-  dialog.Select(SettingsPage::tbsSignature, work->Child(1));
+  dialog.Select(SettingsPage::Signatures, work->Child(1));
   EXPECT_EQ(dialog.Preview(), "Work line\r\n");
-  dialog.Select(SettingsPage::tbsSignature, nullptr);
+  dialog.Select(SettingsPage::Signatures, nullptr);
   EXPECT_EQ(dialog.Preview(), "Work line\r\n");
 }
 
 TEST_F(SettingsDialogTest, AMailboxWithoutSignaturesOpensWithAnEmptyPreviewAndNothingToDo) {
   SettingsDialogModel& dialog = Show();
-  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsSignature).Empty());
+  EXPECT_TRUE(dialog.Tree(SettingsPage::Signatures).Empty());
   EXPECT_EQ(dialog.Preview(), "");
-  dialog.aclOparationControlUpdate();
-  EXPECT_FALSE(dialog.State(SettingsCommand::acnAddChildNode).enabled);
-  EXPECT_FALSE(dialog.State(SettingsCommand::acnDeleteNode).enabled);
-  EXPECT_FALSE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  dialog.UpdateCommandStates();
+  EXPECT_FALSE(dialog.State(SettingsCommand::AddChild).enabled);
+  EXPECT_FALSE(dialog.State(SettingsCommand::Delete).enabled);
+  EXPECT_FALSE(dialog.Execute(SettingsCommand::Delete));
   EXPECT_TRUE(user.confirmations.empty());
 }
 
@@ -173,32 +173,32 @@ TEST_F(SettingsDialogTest, ProposalsCountOverTheWholeTreeOfThePage) {
   AddSignature("$$$00002Home.txt", "Home\n");
   SettingsDialogModel& dialog = Show();
 
-  dialog.SetPage(SettingsPage::tbsAttchFile);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
   user.inputs = {kAttachBase + "09"};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
 
   // The second domain goes to the last signature, so it is the last in tree order.
-  dialog.SetPage(SettingsPage::tbsSignature);
-  SettingsTree& signatures = dialog.Tree(SettingsPage::tbsSignature);
-  dialog.Select(SettingsPage::tbsSignature, signatures.Root(0));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
-  dialog.Select(SettingsPage::tbsSignature, signatures.Root(1));
+  dialog.SetPage(SettingsPage::Signatures);
+  SettingsTree& signatures = dialog.Tree(SettingsPage::Signatures);
+  dialog.Select(SettingsPage::Signatures, signatures.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
+  dialog.Select(SettingsPage::Signatures, signatures.Root(1));
   user.inputs = {kDomainBase + "12"};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
-  dialog.Select(SettingsPage::tbsSignature, signatures.Root(0));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
+  dialog.Select(SettingsPage::Signatures, signatures.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
 
-  dialog.SetPage(SettingsPage::tbsCustomized);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
-  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(1));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
-  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  dialog.SetPage(SettingsPage::FeelingKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  SettingsTree& feelings = dialog.Tree(SettingsPage::FeelingKeywords);
+  dialog.Select(SettingsPage::FeelingKeywords, feelings.Root(1));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
+  dialog.Select(SettingsPage::FeelingKeywords, feelings.Root(0));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
 
   std::vector<std::string> proposals;
   for (const std::string& proposal : user.proposals) proposals.push_back(AnsiToUtf8(proposal));
@@ -213,7 +213,7 @@ TEST_F(SettingsDialogTest, ProposalsCountOverTheWholeTreeOfThePage) {
   EXPECT_EQ(AnsiToUtf8(user.inputCaptions[9]), "意志確認メッセージ\r\nの追加(&N)");
   EXPECT_EQ(feelings.Root(0)->Child(0)->ImageIndex(), kImageMessage);
   EXPECT_EQ(signatures.Root(1)->Child(0)->ImageIndex(), kImageDomain);
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).Root(3)->ImageIndex(), kImageAttachKeyword);
+  EXPECT_EQ(dialog.Tree(SettingsPage::AttachmentKeywords).Root(3)->ImageIndex(), kImageAttachKeyword);
   EXPECT_EQ(feelings.Root(1)->ImageIndex(), kImageFeelingKeyword);
 }
 
@@ -223,24 +223,24 @@ TEST_F(SettingsDialogTest, AnAddedNodeIsNeverSelectedAndItsParentIsExpanded) {
   TreeNode* work = Signature("Work");
   work->SetExpanded(false);
   user.inputs = {std::string(" ex.example ")};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::AddChild));
   ASSERT_EQ(work->ChildCount(), 1u);
   EXPECT_EQ(work->Child(0)->Text(), " ex.example ");
   EXPECT_TRUE(work->Expanded());
   EXPECT_TRUE(work->Child(0)->Expanded());
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsSignature).Selected(), work);
+  EXPECT_EQ(dialog.Tree(SettingsPage::Signatures).Selected(), work);
 
-  dialog.SetPage(SettingsPage::tbsAttchFile);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).Selected(), nullptr);
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  EXPECT_EQ(dialog.Tree(SettingsPage::AttachmentKeywords).Selected(), nullptr);
 }
 
 TEST_F(SettingsDialogTest, CancellingTheInputDialogChangesNothingButEmptyAndRepeatedTextsAreTaken) {
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsAttchFile);
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
   user.inputs = {std::nullopt, std::string(), std::string("same"), std::string("same")};
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  const SettingsTree& tree = dialog.Tree(SettingsPage::tbsAttchFile);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  const SettingsTree& tree = dialog.Tree(SettingsPage::AttachmentKeywords);
   ASSERT_EQ(tree.RootCount(), 3u);
   EXPECT_EQ(tree.Root(0)->Text(), "");
   EXPECT_EQ(tree.Root(1)->Text(), "same");
@@ -272,13 +272,13 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
   // Signature S1 with domain D1, signature S2; keyword K1; feeling F1 with
   // message M1, feeling F2.
   void Fill(SettingsLists& lists) {
-    TreeNode* s1 = lists.trvDomain.AddRoot("S1", kImageSignature, std::make_unique<TSign>("one\r\n"));
-    lists.trvDomain.AddChild(*s1, "D1", kImageDomain);
-    lists.trvDomain.AddRoot("S2", kImageSignature, std::make_unique<TSign>("two\r\n"));
-    lists.trvAttachFile.AddRoot("K1", kImageAttachKeyword);
-    TreeNode* f1 = lists.trvCustmizedMessage.AddRoot("F1", kImageFeelingKeyword);
-    lists.trvCustmizedMessage.AddChild(*f1, "M1", kImageMessage);
-    lists.trvCustmizedMessage.AddRoot("F2", kImageFeelingKeyword);
+    TreeNode* s1 = lists.signatures.AddRoot("S1", kImageSignature, std::make_unique<MailboxSignature>("one\r\n"));
+    lists.signatures.AddChild(*s1, "D1", kImageDomain);
+    lists.signatures.AddRoot("S2", kImageSignature, std::make_unique<MailboxSignature>("two\r\n"));
+    lists.attachmentKeywords.AddRoot("K1", kImageAttachKeyword);
+    TreeNode* f1 = lists.feelingKeywords.AddRoot("F1", kImageFeelingKeyword);
+    lists.feelingKeywords.AddChild(*f1, "M1", kImageMessage);
+    lists.feelingKeywords.AddRoot("F2", kImageFeelingKeyword);
   }
 
   static TreeNode* Named(SettingsTree& tree, const std::string& text) {
@@ -291,14 +291,14 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
   // Leaves every command disabled: a message selected disables both adds,
   // then a signature page without selection disables the delete.
   static void DisableAll(SettingsDialogModel& dialog) {
-    dialog.SetPage(SettingsPage::tbsCustomized);
-    dialog.Select(SettingsPage::tbsCustomized, Named(dialog.Tree(SettingsPage::tbsCustomized), "M1"));
-    dialog.aclOparationControlUpdate();
-    dialog.SetPage(SettingsPage::tbsSignature);
-    TreeNode* selected = dialog.Tree(SettingsPage::tbsSignature).Selected();
-    dialog.Select(SettingsPage::tbsSignature, nullptr);
-    dialog.aclOparationControlUpdate();
-    dialog.Select(SettingsPage::tbsSignature, selected);
+    dialog.SetPage(SettingsPage::FeelingKeywords);
+    dialog.Select(SettingsPage::FeelingKeywords, Named(dialog.Tree(SettingsPage::FeelingKeywords), "M1"));
+    dialog.UpdateCommandStates();
+    dialog.SetPage(SettingsPage::Signatures);
+    TreeNode* selected = dialog.Tree(SettingsPage::Signatures).Selected();
+    dialog.Select(SettingsPage::Signatures, nullptr);
+    dialog.UpdateCommandStates();
+    dialog.Select(SettingsPage::Signatures, selected);
   }
 
   static void ExpectEnabled(char expected, bool before, bool actual, const char* command) {
@@ -309,7 +309,7 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
 
 TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
   const StateCase& c = GetParam();
-  TCheckSign checker("", "");
+  Checker checker("", "");
   ScriptedUser user;
   for (const bool startDisabled : {false, true}) {
     SCOPED_TRACE(startDisabled ? "every command disabled before" : "every command enabled before");
@@ -320,17 +320,17 @@ TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
     if (c.emptyTree) tree.Clear();
     dialog.SetPage(c.page);
     dialog.Select(c.page, *c.selection != '\0' ? Named(tree, c.selection) : nullptr);
-    dialog.aclOparationControlUpdate();
+    dialog.UpdateCommandStates();
 
-    const CommandState add = dialog.State(SettingsCommand::acnAddNode);
-    const CommandState del = dialog.State(SettingsCommand::acnDeleteNode);
-    const CommandState child = dialog.State(SettingsCommand::acnAddChildNode);
+    const CommandState add = dialog.State(SettingsCommand::Add);
+    const CommandState del = dialog.State(SettingsCommand::Delete);
+    const CommandState child = dialog.State(SettingsCommand::AddChild);
     EXPECT_EQ(add.visible, c.addVisible);
-    ExpectEnabled(c.addEnabled, !startDisabled, add.enabled, "acnAddNode");
+    ExpectEnabled(c.addEnabled, !startDisabled, add.enabled, "Add");
     EXPECT_TRUE(del.visible);
-    ExpectEnabled(c.deleteEnabled, !startDisabled, del.enabled, "acnDeleteNode");
+    ExpectEnabled(c.deleteEnabled, !startDisabled, del.enabled, "Delete");
     EXPECT_EQ(child.visible, c.childVisible);
-    ExpectEnabled(c.childEnabled, !startDisabled, child.enabled, "acnAddChildNode");
+    ExpectEnabled(c.childEnabled, !startDisabled, child.enabled, "AddChild");
   }
 }
 
@@ -338,27 +338,27 @@ using P = SettingsPage;
 INSTANTIATE_TEST_SUITE_P(
     Pages, CommandStateTest,
     ::testing::Values(
-        StateCase{P::tbsSignature, "", false, false, 'u', '0', false, '0'},
-        StateCase{P::tbsSignature, "S2", false, false, 'u', '0', true, '1'},
-        StateCase{P::tbsSignature, "S1", false, false, 'u', '0', true, '1'},
-        StateCase{P::tbsSignature, "D1", false, false, 'u', '1', false, '0'},
-        StateCase{P::tbsSignature, "", true, false, 'u', '0', false, '0'},
-        StateCase{P::tbsAttchFile, "", false, true, '1', '1', false, 'u'},
-        StateCase{P::tbsAttchFile, "K1", false, true, '1', '1', false, 'u'},
-        StateCase{P::tbsAttchFile, "", true, true, '1', '0', false, 'u'},
-        StateCase{P::tbsCustomized, "", false, true, 'u', '1', true, '0'},
-        StateCase{P::tbsCustomized, "F1", false, true, '1', '1', true, '0'},
-        StateCase{P::tbsCustomized, "F2", false, true, '1', '1', true, '1'},
-        StateCase{P::tbsCustomized, "M1", false, true, '0', '1', true, '0'},
-        StateCase{P::tbsCustomized, "", true, true, 'u', '0', true, '0'}));
+        StateCase{P::Signatures, "", false, false, 'u', '0', false, '0'},
+        StateCase{P::Signatures, "S2", false, false, 'u', '0', true, '1'},
+        StateCase{P::Signatures, "S1", false, false, 'u', '0', true, '1'},
+        StateCase{P::Signatures, "D1", false, false, 'u', '1', false, '0'},
+        StateCase{P::Signatures, "", true, false, 'u', '0', false, '0'},
+        StateCase{P::AttachmentKeywords, "", false, true, '1', '1', false, 'u'},
+        StateCase{P::AttachmentKeywords, "K1", false, true, '1', '1', false, 'u'},
+        StateCase{P::AttachmentKeywords, "", true, true, '1', '0', false, 'u'},
+        StateCase{P::FeelingKeywords, "", false, true, 'u', '1', true, '0'},
+        StateCase{P::FeelingKeywords, "F1", false, true, '1', '1', true, '0'},
+        StateCase{P::FeelingKeywords, "F2", false, true, '1', '1', true, '1'},
+        StateCase{P::FeelingKeywords, "M1", false, true, '0', '1', true, '0'},
+        StateCase{P::FeelingKeywords, "", true, true, 'u', '0', true, '0'}));
 
 TEST_F(SettingsDialogTest, AFeelingKeywordWithAMessageCannotGetASecondOne) {
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsCustomized);
-  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
-  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
-  EXPECT_FALSE(dialog.Execute(SettingsCommand::acnAddChildNode));
+  dialog.SetPage(SettingsPage::FeelingKeywords);
+  SettingsTree& feelings = dialog.Tree(SettingsPage::FeelingKeywords);
+  dialog.Select(SettingsPage::FeelingKeywords, feelings.Root(0));
+  EXPECT_FALSE(dialog.Execute(SettingsCommand::AddChild));
   EXPECT_TRUE(user.proposals.empty());
   EXPECT_EQ(feelings.Root(0)->ChildCount(), 1u);
 }
@@ -366,12 +366,12 @@ TEST_F(SettingsDialogTest, AFeelingKeywordWithAMessageCannotGetASecondOne) {
 TEST_F(SettingsDialogTest, DeleteAsksFirstAndTakesTheChildrenWithTheNode) {
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsCustomized);
-  SettingsTree& feelings = dialog.Tree(SettingsPage::tbsCustomized);
-  dialog.Select(SettingsPage::tbsCustomized, feelings.Root(0));
+  dialog.SetPage(SettingsPage::FeelingKeywords);
+  SettingsTree& feelings = dialog.Tree(SettingsPage::FeelingKeywords);
+  dialog.Select(SettingsPage::FeelingKeywords, feelings.Root(0));
 
   user.confirms = {false};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
   ASSERT_EQ(user.confirmations.size(), 1u);
   const PromptRequest& asked = user.confirmations[0];
   EXPECT_EQ(AnsiToUtf8(asked.title), "確認");
@@ -382,7 +382,7 @@ TEST_F(SettingsDialogTest, DeleteAsksFirstAndTakesTheChildrenWithTheNode) {
   EXPECT_EQ(feelings.RootCount(), 1u);
 
   user.confirms = {true};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
   EXPECT_TRUE(feelings.Empty());
   EXPECT_EQ(feelings.Selected(), nullptr);
 }
@@ -390,10 +390,10 @@ TEST_F(SettingsDialogTest, DeleteAsksFirstAndTakesTheChildrenWithTheNode) {
 TEST_F(SettingsDialogTest, DeleteWithNothingSelectedDeletesNothing) {
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsAttchFile);
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
   user.confirms = {true};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).RootCount(), 1u);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
+  EXPECT_EQ(dialog.Tree(SettingsPage::AttachmentKeywords).RootCount(), 1u);
 }
 
 TEST_F(SettingsDialogTest, AnErrorInACommandIsReportedAndTheDialogGoesOn) {
@@ -402,11 +402,11 @@ TEST_F(SettingsDialogTest, AnErrorInACommandIsReportedAndTheDialogGoesOn) {
     throw Error("input failed");
   };
   SettingsDialogModel dialog(*checker, services);
-  dialog.SettingsFormShow();
-  dialog.SetPage(SettingsPage::tbsAttchFile);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  dialog.Open();
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
   EXPECT_EQ(user.errors, std::vector<std::string>{"input failed"});
-  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
+  EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
   EXPECT_TRUE(dialog.CloseRequested(false));
 }
 
@@ -414,12 +414,12 @@ TEST_F(SettingsDialogTest, CancelAfterEditsLeavesTheFileByteForByte) {
   AddSignature("$$$00001Work.txt", "Work\n");
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsAttchFile);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
-  dialog.SetPage(SettingsPage::tbsSignature);
-  dialog.Select(SettingsPage::tbsSignature, Signature("Work")->Child(0));
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  dialog.SetPage(SettingsPage::Signatures);
+  dialog.Select(SettingsPage::Signatures, Signature("Work")->Child(0));
   user.confirms = {true};
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnDeleteNode));
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
 
   EXPECT_TRUE(dialog.CloseRequested(false));
   EXPECT_FALSE(dialog.OkPressed());
@@ -432,38 +432,38 @@ TEST_F(SettingsDialogTest, TheScopeCheckBoxesAreSavedOnOkAndDroppedOnCancel) {
   std::string file = kTwoSignaturesFile;
   file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_sign_of_custmized=\"1\"/>");
   WriteBytes(SettingsPath(), file);
-  const SettingsPage pages[] = {SettingsPage::tbsAttchFile, SettingsPage::tbsCustomized};
+  const SettingsPage pages[] = {SettingsPage::AttachmentKeywords, SettingsPage::FeelingKeywords};
   const ScopeSwitch switches[] = {ScopeSwitch::Quotes, ScopeSwitch::Signature};
 
   SettingsDialogModel& first = Show();
-  EXPECT_FALSE(SettingsDialogModel::HasScopeSwitches(SettingsPage::tbsSignature));
-  EXPECT_FALSE(first.ScopeSwitchOn(SettingsPage::tbsSignature, ScopeSwitch::Signature));
+  EXPECT_FALSE(SettingsDialogModel::HasScopeSwitches(SettingsPage::Signatures));
+  EXPECT_FALSE(first.ScopeSwitchOn(SettingsPage::Signatures, ScopeSwitch::Signature));
   for (const SettingsPage page : pages) {
     EXPECT_TRUE(SettingsDialogModel::HasScopeSwitches(page));
     for (const ScopeSwitch which : switches) {
       EXPECT_EQ(first.ScopeSwitchOn(page, which),
-                page == SettingsPage::tbsCustomized && which == ScopeSwitch::Signature);
+                page == SettingsPage::FeelingKeywords && which == ScopeSwitch::Signature);
     }
   }
-  first.SetScopeSwitch(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes, true);
-  first.SetScopeSwitch(SettingsPage::tbsCustomized, ScopeSwitch::Signature, false);
+  first.SetScopeSwitch(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes, true);
+  first.SetScopeSwitch(SettingsPage::FeelingKeywords, ScopeSwitch::Signature, false);
   EXPECT_TRUE(first.CloseRequested(false));
   EXPECT_EQ(ReadBytes(SettingsPath()), file);
 
   SettingsDialogModel& second = Show();
-  EXPECT_FALSE(second.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes)) << "Cancel dropped it";
-  second.SetScopeSwitch(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes, true);
-  second.SetScopeSwitch(SettingsPage::tbsCustomized, ScopeSwitch::Signature, false);
-  second.SetScopeSwitch(SettingsPage::tbsSignature, ScopeSwitch::Quotes, true);
+  EXPECT_FALSE(second.ScopeSwitchOn(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes)) << "Cancel dropped it";
+  second.SetScopeSwitch(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes, true);
+  second.SetScopeSwitch(SettingsPage::FeelingKeywords, ScopeSwitch::Signature, false);
+  second.SetScopeSwitch(SettingsPage::Signatures, ScopeSwitch::Quotes, true);
   EXPECT_TRUE(second.CloseRequested(true));
   EXPECT_NE(ReadBytes(SettingsPath()).find("<config_of_keyword_scope skip_sign_of_custmized=\"0\" "
                                            "skip_quote_of_attachfile=\"1\"/></config_root>"),
             std::string::npos);
 
   SettingsDialogModel& third = Show();
-  EXPECT_TRUE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Quotes));
-  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsAttchFile, ScopeSwitch::Signature));
-  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::tbsCustomized, ScopeSwitch::Signature));
+  EXPECT_TRUE(third.ScopeSwitchOn(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes));
+  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::AttachmentKeywords, ScopeSwitch::Signature));
+  EXPECT_FALSE(third.ScopeSwitchOn(SettingsPage::FeelingKeywords, ScopeSwitch::Signature));
 }
 
 // A file the engines refuse shows empty lists; Cancel leaves it as it was,
@@ -483,8 +483,8 @@ TEST_F(SettingsDialogTest, AFileThatIsRefusedIsOnlyReplacedOnOkAndThenKept) {
     user = ScriptedUser{};
     SettingsDialogModel& dialog = Show();
     EXPECT_TRUE(user.errors.empty());
-    EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
-    EXPECT_TRUE(dialog.Tree(SettingsPage::tbsCustomized).Empty());
+    EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
+    EXPECT_TRUE(dialog.Tree(SettingsPage::FeelingKeywords).Empty());
     EXPECT_EQ(Signature("Work")->ChildCount(), 0u);
     EXPECT_TRUE(dialog.CloseRequested(false));
     EXPECT_EQ(ReadBytes(SettingsPath()), c.bytes);
@@ -545,7 +545,7 @@ TEST_F(SettingsDialogTest, ATextBeyondTheLimitIsReportedAndItsFileKeptBeforeOk) 
   EXPECT_NE(told.find("4 行目"), std::string::npos) << told;
   EXPECT_NE(told.find("1,000,000 文字"), std::string::npos) << told;
   EXPECT_EQ(told.find("メモリ"), std::string::npos) << told;
-  EXPECT_TRUE(dialog.Tree(SettingsPage::tbsAttchFile).Empty());
+  EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
 
   EXPECT_TRUE(dialog.CloseRequested(true));
   ASSERT_EQ(user.errors.size(), 2u);
@@ -561,7 +561,7 @@ TEST_F(SettingsDialogTest, ATextBeyondTheLimitIsReportedAndItsFileKeptBeforeOk) 
   SettingsDialogModel& again = Show();
   ASSERT_EQ(user.errors.size(), 1u);
   EXPECT_NE(user.errors[0].find("$$$00002Long.txt"), std::string::npos) << AnsiToUtf8(user.errors[0]);
-  EXPECT_EQ(again.Tree(SettingsPage::tbsSignature).RootCount(), 1u);
+  EXPECT_EQ(again.Tree(SettingsPage::Signatures).RootCount(), 1u);
   EXPECT_TRUE(again.CloseRequested(true));
   const std::string saved = ReadBytes(SettingsPath());
   EXPECT_NE(saved.find("<sign name=\"Long\">another mailbox&#13;\n<domain>else.example</domain></sign>"),
@@ -576,7 +576,7 @@ TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSu
   SettingsDialogModel& dialog = Show();
   ASSERT_EQ(user.errors.size(), 1u);
   EXPECT_FALSE(user.errors[0].empty());
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsSignature).RootCount(), 1u);
+  EXPECT_EQ(dialog.Tree(SettingsPage::Signatures).RootCount(), 1u);
 
   EXPECT_TRUE(dialog.CloseRequested(true));
   EXPECT_NE(ReadBytes(SettingsPath()).find("<sign name=\"Elsewhere\">another mailbox&#13;\n<domain>else.example</domain>"),
@@ -586,8 +586,8 @@ TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSu
 TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogOpenAndTheUserCanStillLeave) {
   AddSignature("$$$00001Work.txt", "Work\n");
   SettingsDialogModel& dialog = Show();
-  dialog.SetPage(SettingsPage::tbsAttchFile);
-  EXPECT_TRUE(dialog.Execute(SettingsCommand::acnAddNode));
+  dialog.SetPage(SettingsPage::AttachmentKeywords);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
   std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
 
   EXPECT_FALSE(dialog.CloseRequested(true));
@@ -595,7 +595,7 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogOpenAndTheUserCanStillLeave)
   const std::string failure = user.errors[0];
   EXPECT_FALSE(failure.empty());
   EXPECT_TRUE(dialog.OkPressed());
-  EXPECT_EQ(dialog.Tree(SettingsPage::tbsAttchFile).RootCount(), 1u);
+  EXPECT_EQ(dialog.Tree(SettingsPage::AttachmentKeywords).RootCount(), 1u);
   EXPECT_TRUE(user.confirmations.empty());
 
   // Cancel saves again, and when that fails too asks whether to leave.

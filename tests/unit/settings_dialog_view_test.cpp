@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/files.h"
-#include "platform/prompts.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
-#include "settings/SettingsDialog.h"
-#include "settings/uInputKey.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/InputKeyDialog.h"
 #include "settings_test_support.h"
 #include "ui/form_driver.h"
 #include "ui/screenshot.h"
@@ -105,7 +105,7 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM param) {
 }
 
 BOOL CALLBACK MatchAnyForm(HWND window, LPARAM param) {
-  if (GetPropW(window, controls::kFormProperty) == nullptr) return TRUE;
+  if (GetPropW(window, ui::kFormProperty) == nullptr) return TRUE;
   *reinterpret_cast<HWND*>(param) = window;
   return FALSE;
 }
@@ -159,9 +159,9 @@ class SettingsDialogViewTest : public ::testing::Test {
     std::filesystem::create_directory(temp.Path() / "box");
     WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
     WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    Checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+    ActiveChecker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
   }
-  void TearDown() override { Checker.reset(); }
+  void TearDown() override { ActiveChecker.reset(); }
 
   // A control anywhere in the form, pages included.
   static HWND Find(HWND form, int id) {
@@ -195,7 +195,7 @@ class SettingsDialogViewTest : public ::testing::Test {
 
   // Whether a message to `to` ending with the signature goes out unasked.
   int CheckTo(const std::string& to, testing::ScriptedPrompt& prompt) {
-    TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    Checker checker(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
     checker.SetSource(testing::PlainMessage("Hello\r\n\r\nTaro\r\nSales"));
     checker.CollectRecipientDomains(to.c_str(), "", "");
     return checker.CheckSignature();
@@ -219,22 +219,22 @@ TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTh
         EXPECT_EQ(client.right, 593);
         EXPECT_EQ(client.bottom, 406);
         EXPECT_EQ(TabCtrl_GetCurSel(Find(form, kSettingsPagesId)), 0);
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         HTREEITEM work = TreeView_GetRoot(tree);
         EXPECT_EQ(TreeView_GetSelection(tree), work);
         EXPECT_EQ(ItemText(tree, work), L"Work");
-        EXPECT_EQ(TextOf(Find(form, kMemPreviewId)), L"Taro\r\nSales\r\n");
+        EXPECT_EQ(TextOf(Find(form, kPreviewId)), L"Taro\r\nSales\r\n");
         EXPECT_EQ(HintOf(form, tree), W("左で設定した署名が使用されていた場合に\r\nメールをそのまま送信しても問題ない\r\n"
                                         "ドメイン名をリストします。\r\n右クリックかInsert/Deleteボタンでドメイン名の追加/削除ができます"));
-        EXPECT_EQ(HintOf(form, Find(form, kMemPreviewId)).rfind(W("ここで設定した署名が"), 0), 0u);
+        EXPECT_EQ(HintOf(form, Find(form, kPreviewId)).rfind(W("ここで設定した署名が"), 0), 0u);
         HTREEITEM domain = TreeView_GetChild(tree, work);
         EXPECT_EQ(ItemText(tree, domain), L"work.example");
         EXPECT_NE(TreeView_GetItemState(tree, work, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
         TreeView_SelectItem(tree, domain);
-        EXPECT_EQ(TextOf(Find(form, kMemPreviewId)), L"Taro\r\nSales\r\n");
+        EXPECT_EQ(TextOf(Find(form, kPreviewId)), L"Taro\r\nSales\r\n");
         TreeView_SelectItem(tree, work);
         Screenshot(form, L"settings-signature-page.png");
-        Click(Find(form, kBtnAddDomainId));
+        Click(Find(form, kAddDomainButtonId));
         return true;
       },
       [&](HWND form) {
@@ -247,13 +247,13 @@ TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTh
       },
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         HTREEITEM work = TreeView_GetRoot(tree);
         HTREEITEM last = TreeView_GetChild(tree, work);
         while (TreeView_GetNextSibling(tree, last) != nullptr) last = TreeView_GetNextSibling(tree, last);
         EXPECT_EQ(ItemText(tree, last), L"new.example");
         EXPECT_EQ(TreeView_GetSelection(tree), work);
-        Click(Find(form, kBtnOKId));
+        Click(Find(form, kOkButtonId));
         return true;
       },
   });
@@ -270,7 +270,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
   FormDriver driver({
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         TreeView_SelectItem(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree)));
         SetFocus(tree);
         PressKey('D', true);
@@ -279,7 +279,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
       AnswerPrompt(kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"work.example");
         SetFocus(tree);
         PressKey('D', true);
@@ -288,7 +288,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
       AnswerPrompt(kPromptYesId),
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"partner.example");
         SetFocus(tree);
         PressKey(VK_ESCAPE);
@@ -299,7 +299,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
         if (form == nullptr) return false;
         EXPECT_TRUE(IsWindowVisible(form));
         EXPECT_EQ(FindPrompt(), nullptr);
-        Click(Find(form, kBtnCancelId));
+        Click(Find(form, kCancelButtonId));
         return true;
       },
   });
@@ -327,7 +327,7 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
   // A right click on the domain while the signature is selected.
   auto rightClickDomain = [&](HWND form) {
     if (form == nullptr) return false;
-    HWND tree = Find(form, kTrvDomainId);
+    HWND tree = Find(form, kSignatureTreeId);
     HTREEITEM domain = TreeView_GetChild(tree, TreeView_GetRoot(tree));
     RECT r{};
     TreeView_GetItemRect(tree, domain, &r, TRUE);
@@ -358,13 +358,13 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
       readMenu(L"settings-popup-menu.png"),
       [&](HWND form) {
         if (form == nullptr) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         EXPECT_EQ(TreeView_GetSelection(tree), TreeView_GetRoot(tree));
         return true;
       },
-      contextMenuOn(0, kTrvDomainId, true),
+      contextMenuOn(0, kSignatureTreeId, true),
       readMenu(nullptr),
-      contextMenuOn(1, kTrvAttachFileId, false),
+      contextMenuOn(1, kAttachmentTreeId, false),
       readMenu(nullptr),
       [&](HWND form) {
         if (form == nullptr) return false;
@@ -372,13 +372,13 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
         return true;
       },
       // The selected keyword has its message already.
-      contextMenuOn(2, kTrvCustmizedMessageId, false),
+      contextMenuOn(2, kFeelingTreeId, false),
       readMenu(nullptr),
       [&](HWND form) {
         if (form == nullptr) return false;
         Screenshot(form, L"settings-feeling-page.png");
         PressKey(VK_ESCAPE);
-        Click(Find(form, kBtnCancelId));
+        Click(Find(form, kCancelButtonId));
         return true;
       },
   });
@@ -422,7 +422,7 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
   testing::ScriptedPrompt before;
   before.Answer({true, true});
   {
-    TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), before.Callable());
+    Checker checker(temp.Ansi().c_str(), mailBox.c_str(), before.Callable());
     checker.SetSource(reply);
     EXPECT_EQ(checker.CheckFeeling(), 0);
     EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -434,9 +434,9 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
     WPARAM key;
     const wchar_t* screenshot;
   };
-  const Page pages[] = {{1, kTrvAttachFileId, kChkAttachSkipQuoteId, kChkAttachSkipSignId, 'Q',
+  const Page pages[] = {{1, kAttachmentTreeId, kAttachmentSkipQuotesId, kAttachmentSkipSignatureId, 'Q',
                          L"settings-attachment-scope.png"},
-                        {2, kTrvCustmizedMessageId, kChkFeelingSkipQuoteId, kChkFeelingSkipSignId, 'S',
+                        {2, kFeelingTreeId, kFeelingSkipQuotesId, kFeelingSkipSignatureId, 'S',
                          L"settings-feeling-scope.png"}};
   std::vector<std::function<bool(HWND)>> steps;
   for (const Page& page : pages) {
@@ -470,7 +470,7 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
   }
   steps.push_back([&](HWND form) {
     if (form == nullptr) return false;
-    Click(Find(form, kBtnOKId));
+    Click(Find(form, kOkButtonId));
     return true;
   });
   FormDriver driver(steps);
@@ -479,7 +479,7 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
 
   testing::ScriptedPrompt after;
   after.Answer({});
-  TCheckSign checker(temp.Ansi().c_str(), mailBox.c_str(), after.Callable());
+  Checker checker(temp.Ansi().c_str(), mailBox.c_str(), after.Callable());
   checker.SetSource(reply);
   EXPECT_EQ(checker.CheckFeeling(), 0);
   EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -490,7 +490,7 @@ TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre)
   FormDriver driver({
       [&](HWND form) {
         if (form == nullptr) return false;
-        Click(Find(form, kBtnAboutId));
+        Click(Find(form, kAboutButtonId));
         return true;
       },
       [&](HWND form) {
@@ -530,9 +530,9 @@ TEST_F(SettingsDialogViewTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens
       },
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
-        HWND tree = Find(form, kTrvDomainId);
+        HWND tree = Find(form, kSignatureTreeId);
         EXPECT_EQ(ItemText(tree, TreeView_GetChild(tree, TreeView_GetRoot(tree))), L"work.example?");
-        Click(Find(form, kBtnCancelId));
+        Click(Find(form, kCancelButtonId));
         return true;
       },
   });
@@ -549,7 +549,7 @@ TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
   FormDriver driver({
       [&](HWND form) {
         if (form == nullptr) return false;
-        Click(Find(form, kBtnOKId));
+        Click(Find(form, kOkButtonId));
         return true;
       },
       [&](HWND) {
@@ -567,7 +567,7 @@ TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
       AnswerPrompt(kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
-        Click(Find(form, kBtnCancelId));
+        Click(Find(form, kCancelButtonId));
         return true;
       },
       AnswerPrompt(kPromptYesId),

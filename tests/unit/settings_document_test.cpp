@@ -8,7 +8,7 @@
 #include <string>
 
 #include "checks/SettingsDocument.h"
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/xml.h"
 #include "unit/checks_fixture.h"
 
@@ -49,7 +49,7 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
     testing::TempDataFolder folder;
     if (!c.bytes.empty()) folder.WriteBytes(c.bytes);
     prompt.Answer({});
-    TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
     checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
     checker.CollectRecipientDomains("x@other.com", "", "");
     EXPECT_EQ(checker.CheckFeeling(), 0);
@@ -62,7 +62,7 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
 TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   prompt.Answer({});
@@ -82,7 +82,7 @@ TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
 TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   auto settings = [](const char* attachmentKeyword) {
@@ -111,7 +111,7 @@ TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
 TEST(SettingsDocumentTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
   folder.WriteSettings(
       "<config_group_of_custmized><keyword_of_custmized>添付</keyword_of_custmized>"
       "<keyword_of_custmized>結婚</keyword_of_custmized><keyword_of_custmized>退職</keyword_of_custmized>"
@@ -135,7 +135,7 @@ TEST(SettingsDocumentTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
 TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  TCheckSign checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
   folder.WriteSettings(
       "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
       "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"

@@ -17,7 +17,7 @@
 #include <cstring>
 #endif
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -92,38 +92,38 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
   AddSignature("$$$00002Home.txt", "Home\n");
   AddSignature("$$$00003Blank.txt", "");
   checker->LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    TreeNode* signature = lists.trvDomain.Root(i);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    TreeNode* signature = lists.signatures.Root(i);
     const std::string name = signature->Text();
-    lists.trvDomain.AddChild(*signature, "z." + name + ".example", kImageDomain);
-    lists.trvDomain.AddChild(*signature, "a." + name + ".example", kImageDomain);
+    lists.signatures.AddChild(*signature, "z." + name + ".example", kImageDomain);
+    lists.signatures.AddChild(*signature, "a." + name + ".example", kImageDomain);
   }
   const std::string japanese = Utf8ToAnsi(" 添付 ");
   for (const std::string& keyword : {std::string("a<b&c>"), japanese, std::string()}) {
-    lists.trvAttachFile.AddRoot(keyword, kImageAttachKeyword);
+    lists.attachmentKeywords.AddRoot(keyword, kImageAttachKeyword);
   }
-  TreeNode* unnamed = lists.trvCustmizedMessage.AddRoot("", kImageFeelingKeyword);
-  lists.trvCustmizedMessage.AddChild(*unnamed, "message of nothing", kImageMessage);
-  TreeNode* proposal = lists.trvCustmizedMessage.AddRoot(Utf8ToAnsi("結婚しよう"), kImageFeelingKeyword);
-  lists.trvCustmizedMessage.AddChild(*proposal, "", kImageMessage);
-  lists.trvCustmizedMessage.AddChild(*proposal, Utf8ToAnsi("本当に愛しているのか？"), kImageMessage);
-  lists.trvCustmizedMessage.AddRoot("x&<y", kImageFeelingKeyword);
-  const std::vector<std::string> domains = SortedDump(lists.trvDomain);
-  const std::vector<std::string> attach = Dump(lists.trvAttachFile);
-  const std::vector<std::string> feeling = Dump(lists.trvCustmizedMessage);
+  TreeNode* unnamed = lists.feelingKeywords.AddRoot("", kImageFeelingKeyword);
+  lists.feelingKeywords.AddChild(*unnamed, "message of nothing", kImageMessage);
+  TreeNode* proposal = lists.feelingKeywords.AddRoot(Utf8ToAnsi("結婚しよう"), kImageFeelingKeyword);
+  lists.feelingKeywords.AddChild(*proposal, "", kImageMessage);
+  lists.feelingKeywords.AddChild(*proposal, Utf8ToAnsi("本当に愛しているのか？"), kImageMessage);
+  lists.feelingKeywords.AddRoot("x&<y", kImageFeelingKeyword);
+  const std::vector<std::string> domains = SortedDump(lists.signatures);
+  const std::vector<std::string> attach = Dump(lists.attachmentKeywords);
+  const std::vector<std::string> feeling = Dump(lists.feelingKeywords);
 
   checker->SaveSettings(lists);
   EXPECT_NE(ReadBytes(SettingsPath()).find("a&lt;b&amp;c"), std::string::npos);
 
   // Loading again into the same lists must not keep anything of before.
   EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
-  EXPECT_EQ(SortedDump(lists.trvDomain), domains);
-  EXPECT_EQ(Dump(lists.trvAttachFile), attach);
-  EXPECT_EQ(Dump(lists.trvCustmizedMessage), feeling);
+  EXPECT_EQ(SortedDump(lists.signatures), domains);
+  EXPECT_EQ(Dump(lists.attachmentKeywords), attach);
+  EXPECT_EQ(Dump(lists.feelingKeywords), feeling);
   const std::pair<const SettingsTree*, std::pair<int, int>> images[] = {
-      {&lists.trvDomain, {kImageSignature, kImageDomain}},
-      {&lists.trvAttachFile, {kImageAttachKeyword, -1}},
-      {&lists.trvCustmizedMessage, {kImageFeelingKeyword, kImageMessage}},
+      {&lists.signatures, {kImageSignature, kImageDomain}},
+      {&lists.attachmentKeywords, {kImageAttachKeyword, -1}},
+      {&lists.feelingKeywords, {kImageFeelingKeyword, kImageMessage}},
   };
   for (const auto& [tree, image] : images) {
     for (const TreeNode* node : tree->AllNodes()) {
@@ -136,8 +136,8 @@ TEST_F(SettingsFileTest, ASignatureTextIsStoredWholeBeforeItsDomains) {
   AddSignature("$$$00001Taro.txt", "  Taro Yamada\n  Example Corp.\n");
   AddSignature("$$$00002Blank.txt", "");
   checker->LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-    lists.trvDomain.AddChild(*lists.trvDomain.Root(i), "a.example", kImageDomain);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
   checker->SaveSettings(lists);
 
@@ -173,8 +173,8 @@ TEST_F(SettingsFileTest, RepeatedGroupsAreReadInOrderAndSavedAsOne) {
              "</keyword_of_custmized></config_group_of_custmized>"
              "</settings>");
   checker->LoadSettings(lists);
-  EXPECT_EQ(Dump(lists.trvAttachFile), (std::vector<std::string>{"k1", "k2", "k3"}));
-  EXPECT_EQ(Dump(lists.trvCustmizedMessage), (std::vector<std::string>{"f1 [m1]", " [m2]"}));
+  EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"k1", "k2", "k3"}));
+  EXPECT_EQ(Dump(lists.feelingKeywords), (std::vector<std::string>{"f1 [m1]", " [m2]"}));
 
   checker->SaveSettings(lists);
   const xml::NodePtr root = SavedRoot();
@@ -197,7 +197,7 @@ TEST_F(SettingsFileTest, EverySignatureOfANameGetsTheDomainsOfEverySignOfThatNam
              "<sign name=\"Work\"><domain>c.example</domain></sign>"
              "</config_group_of_sign></config_root>");
   checker->LoadSettings(lists);
-  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Work [a.example,b.example,c.example]",
+  EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example,b.example,c.example]",
                                                              "Work [a.example,b.example,c.example]"}));
 }
 
@@ -219,7 +219,7 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
 
   const SettingsLoadResult loaded = checker->LoadSettings(lists);
   EXPECT_EQ(loaded.errors.size(), 1u);
-  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Fine [f.example]"}));
+  EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Fine [f.example]"}));
 
   // A second showing of the same file must not carry the untaken signs twice.
   checker->SaveSettings(lists);
@@ -260,7 +260,7 @@ TEST_F(SettingsFileTest, AKeptSignDividedByACommentAnInstructionOrCdataIsSavedBa
 
     testing::ScriptedPrompt prompt;
     prompt.Answer({false});
-    TCheckSign sending(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    Checker sending(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
     sending.SetSource(testing::PlainMessage("Hello\r\n\r\n--\r\nOther"));
     sending.CollectRecipientDomains("x@a.example", "", "");
     EXPECT_EQ(sending.CheckSignature(), -1) << "the signature still counts as \"--Other\"";
@@ -306,7 +306,7 @@ TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsK
 
   SettingsLists again;
   EXPECT_TRUE(checker->LoadSettings(again).errors.empty());
-  EXPECT_EQ(Dump(again.trvDomain), (std::vector<std::string>{"Taro [t.example]"}));
+  EXPECT_EQ(Dump(again.signatures), (std::vector<std::string>{"Taro [t.example]"}));
   EXPECT_FALSE(again.file.keepOldFile);
 }
 
@@ -319,7 +319,7 @@ TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
     SettingsLists showing;
     checker->LoadSettings(showing);
     std::filesystem::create_directory(target);
-    showing.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+    showing.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
     try {
       checker->SaveSettings(showing);
       ADD_FAILURE() << "the save succeeded";
@@ -338,7 +338,7 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
   const std::string old = "<config_root/>";
   WriteBytes(SettingsPath(), old);
   checker->LoadSettings(lists);
-  lists.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+  lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
   std::filesystem::permissions(temp.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   EXPECT_THROW(checker->SaveSettings(lists), Error);
   EXPECT_EQ(ReadBytes(SettingsPath()), old);
@@ -349,7 +349,7 @@ TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) 
   const std::string old = "<config_root><config_group_of_attachfile>";
   WriteBytes(SettingsPath(), old);
   EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
-  lists.trvAttachFile.AddRoot("k", kImageAttachKeyword);
+  lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
 
   EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
@@ -359,7 +359,7 @@ TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) 
 
   SettingsLists again;
   checker->LoadSettings(again);
-  EXPECT_EQ(Dump(again.trvAttachFile), std::vector<std::string>{"k"});
+  EXPECT_EQ(Dump(again.attachmentKeywords), std::vector<std::string>{"k"});
   EXPECT_TRUE(checker->SaveSettings(again).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 }
@@ -413,7 +413,7 @@ TEST_F(SettingsFileTest, TheOldFileIsKeptUnderTheFirstFreeBackupName) {
 }
 
 // The file of each save, loaded and saved again, without edits in between.
-std::vector<std::string> SavesInARow(TCheckSign& checker, const std::string& path, int count) {
+std::vector<std::string> SavesInARow(Checker& checker, const std::string& path, int count) {
   std::vector<std::string> saves;
   for (int i = 0; i < count; ++i) {
     SettingsLists showing;
@@ -466,9 +466,9 @@ TEST_F(SettingsFileTest, ASecondSaveWithoutEditsWritesTheSameBytes) {
 TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
   AddSignature("$$$1234\x88\x9F" "1.txt", "Taro\n");
   checker->LoadSettings(lists);
-  ASSERT_EQ(lists.trvDomain.RootCount(), 1u);
-  EXPECT_EQ(lists.trvDomain.Root(0)->Text(), "\x9F" "1");
-  lists.trvDomain.AddChild(*lists.trvDomain.Root(0), "a.example", kImageDomain);
+  ASSERT_EQ(lists.signatures.RootCount(), 1u);
+  EXPECT_EQ(lists.signatures.Root(0)->Text(), "\x9F" "1");
+  lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
   checker->SaveSettings(lists);
 
   const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 3);
@@ -479,20 +479,20 @@ TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
   ASSERT_TRUE(root);
   EXPECT_EQ(saved->ElementsByTagName(u"sign").size(), 1u);
   checker->LoadSettings(lists);
-  EXPECT_EQ(Dump(lists.trvDomain), std::vector<std::string>{"\x9F" "1 [a.example]"});
+  EXPECT_EQ(Dump(lists.signatures), std::vector<std::string>{"\x9F" "1 [a.example]"});
 }
 
 TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
   AddSignature("$$$00001Work.txt", "one\n");
   AddSignature("$$$00002Work.txt", "two\n");
   checker->LoadSettings(lists);
-  lists.trvDomain.AddChild(*lists.trvDomain.Root(0), "a.example", kImageDomain);
+  lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
   checker->SaveSettings(lists);
 
   const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 4);
   for (const std::string& bytes : saves) EXPECT_EQ(bytes, saves[0]);
   checker->LoadSettings(lists);
-  EXPECT_EQ(Dump(lists.trvDomain), (std::vector<std::string>{"Work [a.example]", "Work [a.example]"}));
+  EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example]", "Work [a.example]"}));
 
   // Repeats inside the file are taken once as well.
   WriteBytes(SettingsPath(),
@@ -500,7 +500,7 @@ TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
              "<domain>b.example</domain><domain>a.example</domain></sign>"
              "<sign name=\"Work\"><domain>b.example</domain></sign></config_group_of_sign></config_root>");
   checker->LoadSettings(lists);
-  EXPECT_EQ(Dump(lists.trvDomain),
+  EXPECT_EQ(Dump(lists.signatures),
             (std::vector<std::string>{"Work [a.example,b.example]", "Work [a.example,b.example]"}));
 }
 
@@ -517,8 +517,8 @@ TEST_F(SettingsFileTest, AFileWithInvalidBytesLoadsWithAWarningAndIsKept) {
   const SettingsLoadResult loaded = checker->LoadSettings(lists);
   EXPECT_TRUE(loaded.errors.empty());
   ASSERT_EQ(loaded.warnings.size(), 1u);
-  EXPECT_EQ(Dump(lists.trvAttachFile), (std::vector<std::string>{"a?", "b"}));
-  ASSERT_EQ(lists.trvCustmizedMessage.RootCount(), 1u);
+  EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"a?", "b"}));
+  ASSERT_EQ(lists.feelingKeywords.RootCount(), 1u);
 
   EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
@@ -641,7 +641,7 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
     const std::vector<std::string> before = FolderEntries(temp.Path());
     SettingsLists showing;
     checker->LoadSettings(showing);
-    showing.trvAttachFile.AddRoot(std::string(4000, 'n'), kImageAttachKeyword);
+    showing.attachmentKeywords.AddRoot(std::string(4000, 'n'), kImageAttachKeyword);
 
     injected = {c.step, c.pathSuffix, c.code};
     {
@@ -670,7 +670,7 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), backup ? old : "");
     SettingsLists reloaded;
     checker->LoadSettings(reloaded);
-    EXPECT_EQ(reloaded.trvAttachFile.RootCount(), backup ? 1u : 2u);
+    EXPECT_EQ(reloaded.attachmentKeywords.RootCount(), backup ? 1u : 2u);
   }
 }
 
@@ -714,7 +714,7 @@ constexpr char kGroups[] =
     "</config_group_of_attachfile><config_group_of_custmized/>";
 
 // The file's scope element after one showing that applies `edit` and saves.
-std::string SaveWith(TCheckSign& checker, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
+std::string SaveWith(Checker& checker, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
   SettingsLists showing;
   checker.LoadSettings(showing);
   edit(showing.scope);

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "checks/uPostwarden.h"
+#include "checks/Checker.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -99,7 +99,7 @@ class MailboxTest : public ::testing::Test {
   void SetUp() override {
     mailBox = std::string("box") + files::kPathDelimiter;
     std::filesystem::create_directory(temp.Path() / "box");
-    checker = std::make_unique<TCheckSign>(temp.Ansi().c_str(), mailBox.c_str());
+    checker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
   }
 
   std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
@@ -109,7 +109,7 @@ class MailboxTest : public ::testing::Test {
 
   TempFolder temp;
   std::string mailBox;
-  std::unique_ptr<TCheckSign> checker;
+  std::unique_ptr<Checker> checker;
 };
 
 }  // namespace pw::testing

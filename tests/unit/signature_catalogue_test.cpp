@@ -60,8 +60,8 @@ class SignatureCatalogueTest : public ::testing::Test {
   // decides the listing order.
   std::vector<std::pair<std::string, std::string>> Signatures() const {
     std::vector<std::pair<std::string, std::string>> out;
-    for (std::size_t i = 0; i < lists.trvDomain.RootCount(); ++i) {
-      const TreeNode* node = lists.trvDomain.Root(i);
+    for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+      const TreeNode* node = lists.signatures.Root(i);
       EXPECT_EQ(node->ImageIndex(), kImageSignature);
       EXPECT_NE(node->Sign(), nullptr);
       out.emplace_back(node->Text(), node->Sign() != nullptr ? node->Sign()->Text() : "");
@@ -98,7 +98,7 @@ TEST_F(SignatureCatalogueTest, ListsTheSignatureFilesWithTheirTexts) {
                               {"Work", "Work 2\r\n"},
                               {trailName.substr(8, trailName.size() - 12), "\r\n"},
                           }));
-  EXPECT_EQ(lists.trvDomain.Selected(), lists.trvDomain.Root(0));
+  EXPECT_EQ(lists.signatures.Selected(), lists.signatures.Root(0));
 }
 
 TEST_F(SignatureCatalogueTest, AnUnreadableSignatureIsReportedAndLeftOut) {
@@ -110,7 +110,7 @@ TEST_F(SignatureCatalogueTest, AnUnreadableSignatureIsReportedAndLeftOut) {
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_FALSE(result.errors[0].empty());
   EXPECT_EQ(Signatures(), (std::vector<std::pair<std::string, std::string>>{{"Fine", "fine\r\n"}}));
-  EXPECT_EQ(lists.trvDomain.Selected(), lists.trvDomain.Root(0));
+  EXPECT_EQ(lists.signatures.Selected(), lists.signatures.Root(0));
 }
 
 TEST_F(SignatureCatalogueTest, AnEntryThatIsNoRegularFileIsReportedAndNeverOpened) {
@@ -145,8 +145,8 @@ TEST_F(SignatureCatalogueTest, ASignatureNamedInRawShiftJisIsRead) {
 TEST_F(SignatureCatalogueTest, AMissingMailboxGivesNoSignatures) {
   const SettingsLoadResult result = LoadSignatureFiles(temp.Ansi(), std::string("gone") + files::kPathDelimiter, lists);
   EXPECT_TRUE(result.errors.empty());
-  EXPECT_TRUE(lists.trvDomain.Empty());
-  EXPECT_EQ(lists.trvDomain.Selected(), nullptr);
+  EXPECT_TRUE(lists.signatures.Empty());
+  EXPECT_EQ(lists.signatures.Selected(), nullptr);
 }
 
 }  // namespace

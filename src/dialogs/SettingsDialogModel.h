@@ -1,0 +1,123 @@
+#pragma once
+
+// The settings dialog SettingsDialogView without its windows: the three lists of
+// one showing, the page in view, the preview, the three commands with their
+// states, and opening and closing. The Windows view binds its controls to
+// this; everything the dialog asks the user goes through the callables of
+// SettingsDialogServices, so the dialog runs without windows as well.
+
+#include <functional>
+#include <string>
+
+#include "ui/Prompt.h"
+#include "settings/SettingsModel.h"
+
+namespace pw {
+
+class Checker;
+
+enum class SettingsPage { Signatures, AttachmentKeywords, FeelingKeywords };
+
+enum class SettingsCommand { Add, Delete, AddChild };
+
+// The two check boxes of each keyword page: what its check leaves out of the
+// body.
+enum class ScopeSwitch { Quotes, Signature };
+
+struct CommandState {
+  bool visible = true;
+  bool enabled = true;
+};
+
+// Texts are ANSI (Shift_JIS).
+struct SettingsDialogServices {
+  // The keyword input dialog: `text` comes in as the proposal and, on true,
+  // goes out as what the user confirmed.
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> inputKeyword;
+  // The delete confirmation and the question whether to close without saving.
+  Prompt confirm;
+  // An error message box with the given text.
+  std::function<void(const std::string& text)> errorBox;
+};
+
+// The proposed text for a new entry: `base` followed by one more than the
+// number after `base` in the last node of `tree` (in tree order) whose text
+// contains it, with at least two digits.
+std::string ProposedText(const SettingsTree& tree, const std::string& base);
+
+// The remainder after the base text read as a decimal integer: leading blanks
+// and a sign are allowed, nothing else; 0 when it is no such 32-bit integer.
+long long ProposalNumber(const std::string& remainder);
+
+class SettingsDialogModel {
+ public:
+  // FormCreate: the signature page is in view.
+  SettingsDialogModel(const Checker& checker, SettingsDialogServices services);
+  SettingsDialogModel(const SettingsDialogModel&) = delete;
+  SettingsDialogModel& operator=(const SettingsDialogModel&) = delete;
+
+  // The form's hints, ANSI.
+  static std::string DomainTreeHint();
+  static std::string PreviewHint();
+
+  SettingsLists& Lists() { return lists_; }
+  const SettingsLists& Lists() const { return lists_; }
+  SettingsTree& Tree(SettingsPage page);
+  const SettingsTree& Tree(SettingsPage page) const;
+
+  SettingsPage Page() const { return page_; }
+  void SetPage(SettingsPage page);
+
+  // The selection of a tree as its control reports it; null for none.
+  void Select(SettingsPage page, TreeNode* node);
+  // The signature text in the preview.
+  const std::string& Preview() const { return preview_; }
+  void SignatureSelected(const TreeNode* node);
+
+  // Before the window appears: OkPressed cleared, the lists loaded (errors and warnings
+  // reported), every node expanded.
+  void Open();
+
+  CommandState State(SettingsCommand command) const;
+  void UpdateCommandStates();
+  // A button, a menu item or the shortcut: the states are brought up to date
+  // and the command runs only when it is enabled. False when it did not run.
+  // An error it raises is reported and the dialog goes on.
+  bool Execute(SettingsCommand command);
+  void RunAdd();
+  void RunDelete();
+  void RunAddChild();
+
+  // The page's check box caption, ANSI, with its mnemonic.
+  static std::string ScopeSwitchCaption(ScopeSwitch which);
+  // Whether the page has the check boxes: the attachment and feeling pages.
+  static bool HasScopeSwitches(SettingsPage page) { return page != SettingsPage::Signatures; }
+  // The check box's state; a save after OK stores it with the lists.
+  bool ScopeSwitchOn(SettingsPage page, ScopeSwitch which) const;
+  void SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on);
+
+  bool OkPressed() const { return okPressed_; }
+  void PressOk() { okPressed_ = true; }
+  // The showing is asked to end, after OK (`ok`) or after Cancel and
+  // the close box. True when the dialog may close. With OkPressed set the
+  // lists are saved first; a failed save after OK is reported and keeps the
+  // dialog open, and after Cancel or the close box it asks whether to close
+  // without saving.
+  bool CloseRequested(bool ok);
+
+ private:
+  void ReportError(const std::string& text) const;
+  bool Close(bool ok);
+
+  const Checker& checker_;
+  SettingsDialogServices services_;
+  SettingsLists lists_;
+  SettingsPage page_ = SettingsPage::Signatures;
+  std::string preview_;
+  CommandState addNode_;
+  CommandState deleteNode_;
+  CommandState addChildNode_;
+  bool okPressed_ = false;
+};
+
+}  // namespace pw

@@ -1,0 +1,25 @@
+#include "dialogs/SettingsDialog.h"
+
+#include <cstdio>
+
+#include "checks/Checker.h"
+
+namespace pw {
+
+SettingsDialogServices PlatformSettingsDialogServices() {
+  SettingsDialogServices services;
+  services.inputKeyword = [](const std::string&, const std::string&, std::string&) { return false; };
+  services.confirm = ShowPrompt;
+  services.errorBox = ShowErrorBox;
+  return services;
+}
+
+void Checker::ShowSettings() {
+  SettingsDialogModel model(*this, PlatformSettingsDialogServices());
+  model.Open();
+  const std::string listing = SettingsListing(model);
+  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace pw

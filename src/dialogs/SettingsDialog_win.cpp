@@ -1,0 +1,29 @@
+#include "dialogs/SettingsDialog.h"
+
+#include <windows.h>
+
+#include "dialogs/AboutBox.h"
+#include "checks/Checker.h"
+#include "dialogs/SettingsDialogView_win.h"
+#include "dialogs/InputKeyDialog.h"
+
+namespace pw {
+
+SettingsDialogServices PlatformSettingsDialogServices() {
+  SettingsDialogServices services;
+  services.inputKeyword = [](const std::string& caption, const std::string& prompt, std::string& text) {
+    return InputKeyword(nullptr, caption, prompt, text);
+  };
+  services.confirm = ShowPrompt;
+  services.errorBox = ShowErrorBox;
+  return services;
+}
+
+void Checker::ShowSettings() {
+  SettingsDialogModel model(*this, PlatformSettingsDialogServices());
+  // The form goes with this scope, also when an error escapes the showing.
+  SettingsDialogView form(nullptr, model, [](HWND owner) { ShowAboutBox(owner); });
+  form.ShowModal();
+}
+
+}  // namespace pw
