@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "plugin/BeckyAPI.h"
+#include "plugin/HostApi.h"
 #include "plugin/Plugin.h"
 
 namespace {

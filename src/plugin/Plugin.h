@@ -9,7 +9,7 @@
 #include <string>
 
 #include "checks/Checker.h"
-#include "plugin/BeckyAPI.h"
+#include "plugin/HostApi.h"
 
 namespace pw {
 

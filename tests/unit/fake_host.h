@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/BeckyAPI.h"
+#include "plugin/HostApi.h"
 
 namespace pwtest {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "plugin/BeckyAPI.h"
+#include "plugin/HostApi.h"
 
 namespace {
 

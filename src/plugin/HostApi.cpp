@@ -1,4 +1,4 @@
-#include "plugin/BeckyAPI.h"
+#include "plugin/HostApi.h"
 
 #include <cstdint>
 #include <cstring>
