@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "checks/KeywordScope.h"
-#include "ui/Prompt.h"
+#include "checks/PromptRequest.h"
 
 namespace pw::checks {
 

@@ -1,6 +1,7 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "platform/text.h"
+#include "ui/Caption.h"
 
 namespace pw {
 
@@ -20,9 +21,7 @@ void ListTree(const char* caption, const SettingsTree& tree, std::string& out) {
 void ListSwitches(const SettingsDialogModel& model, SettingsPage page, std::string& out) {
   for (const ScopeSwitch which : {ScopeSwitch::Quotes, ScopeSwitch::Signature}) {
     if (!model.ScopeSwitchOn(page, which)) continue;
-    std::string caption = AnsiToUtf8(SettingsDialogModel::ScopeSwitchCaption(which));
-    caption.erase(caption.rfind("(&"));
-    out += "  [x] " + caption + "\n";
+    out += "  [x] " + ui::CaptionWithoutMnemonic(AnsiToUtf8(SettingsDialogModel::ScopeSwitchCaption(which))) + "\n";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
+#include "ui/Caption.h"
 
 namespace pw::explain {
 
@@ -72,14 +73,7 @@ std::string Shown(const std::string& ansi) { return VisibleText(AnsiToUtf8(ansi)
 // A prompt's captions as the terminal shows them, without their accelerator
 // marks.
 std::string PlainCaption(const std::string& ansi) {
-  const std::string utf8 = Utf8(ansi);
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '&' && i + 1 < utf8.size()) ++i;
-    else if (utf8[i] == '&') continue;
-    out += utf8[i];
-  }
-  return VisibleText(out);
+  return VisibleText(ui::PlainCaption(Utf8(ansi)));
 }
 
 // A prompt's text line by line as the prompt shows it: CR LF, a lone CR and

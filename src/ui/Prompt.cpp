@@ -4,13 +4,9 @@
 #include <ostream>
 
 #include "platform/text.h"
+#include "ui/Caption.h"
 
 namespace pw {
-
-std::string StandardYesCaption() { return Utf8ToAnsi("はい(&Y)"); }
-std::string StandardNoCaption() { return Utf8ToAnsi("いいえ(&N)"); }
-std::string WarningTitle() { return Utf8ToAnsi("警告"); }
-std::string ConfirmTitle() { return Utf8ToAnsi("確認"); }
 
 bool ShowWarning(const Prompt& prompt, const std::string& text, const std::string& yesCaption,
                  const std::string& noCaption) {
@@ -40,18 +36,6 @@ std::string TerminalText(const std::string& ansi) {
   return out;
 }
 
-// A caption without its accelerator marks: "&&" stands for "&" itself.
-std::string PlainCaption(const std::string& ansi) {
-  std::string utf8 = AnsiToUtf8(ansi);
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '&' && i + 1 < utf8.size()) ++i;
-    else if (utf8[i] == '&') continue;
-    out += utf8[i];
-  }
-  return out;
-}
-
 bool IsYes(std::string line) {
   const char* blanks = " \t\r\n\f\v";
   line.erase(0, line.find_first_not_of(blanks));
@@ -67,7 +51,7 @@ bool IsYes(std::string line) {
 bool AskInTerminal(const PromptRequest& request, std::istream& in, std::ostream& out) {
   out << "[" << TerminalText(request.title) << "]\n"
       << TerminalText(request.text) << "\n"
-      << "  y: " << PlainCaption(request.yesCaption) << "  /  n: " << PlainCaption(request.noCaption) << " [y/N] "
+      << "  y: " << ui::PlainCaption(AnsiToUtf8(request.yesCaption)) << "  /  n: " << ui::PlainCaption(AnsiToUtf8(request.noCaption)) << " [y/N] "
       << std::flush;
   std::string line;
   if (!std::getline(in, line)) {

@@ -8,31 +8,14 @@
 //            one answer line from standard input; "y" or "yes" in any case is
 //            Yes, anything else or the end of input is No.
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 
+#include "checks/PromptRequest.h"
+
 namespace pw {
 
-// Texts are ANSI (Shift_JIS).
-struct PromptRequest {
-  std::string title;       // "警告" or "確認"
-  std::string text;
-  std::string yesCaption;
-  std::string noCaption;
-  bool question = false;   // question-mark icon instead of the warning icon
-};
-
-// True only when the user pressed Yes.
-using Prompt = std::function<bool(const PromptRequest&)>;
-
 bool ShowPrompt(const PromptRequest& request);
-
-// The standard captions and titles, in Shift_JIS.
-std::string StandardYesCaption();   // "はい(&Y)"
-std::string StandardNoCaption();    // "いいえ(&N)"
-std::string WarningTitle();         // "警告"
-std::string ConfirmTitle();         // "確認"
 
 // A warning prompt with the given captions.
 bool ShowWarning(const Prompt& prompt, const std::string& text,
