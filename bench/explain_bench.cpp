@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "explain/Explain.h"
 #include "explain/Lint.h"
 #include "platform/text.h"
@@ -83,7 +84,8 @@ void Send(pw::Checker& checker, const std::u16string& source) {
 void BM_SendFindings(benchmark::State& state) {
   const FindingsInput input = Findings(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const DataFolder folder("send-findings", input.settings);
-  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
+  pw::SettingsStore store(folder.Path().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   for (auto _ : state) Send(checker, input.source);
 }
 
@@ -91,9 +93,10 @@ void BM_SendFindings(benchmark::State& state) {
 void BM_ExplainFindings(benchmark::State& state) {
   const FindingsInput input = Findings(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const DataFolder folder("explain-findings", input.settings);
-  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
+  pw::SettingsStore store(folder.Path().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   for (auto _ : state) {
-    const pw::explain::Explanation explanation = pw::explain::Explain(checker, input.source, kTo, "", "");
+    const pw::explain::Explanation explanation = pw::explain::Explain(checker, store, input.source, kTo, "", "");
     benchmark::DoNotOptimize(pw::explain::RenderText(explanation).size());
   }
 }
@@ -112,7 +115,8 @@ std::string DeepPathSettings(std::size_t n) {
 void BM_SendDeepFile(benchmark::State& state) {
   const DataFolder folder("send-deep", DeepPathSettings(static_cast<std::size_t>(state.range(0))));
   const std::u16string source = pw::AnsiToUtf16("To: a@x.example\r\nSubject: s\r\n\r\nbody\r\n");
-  pw::Checker checker(folder.Path().c_str(), "", AnswerYes);
+  pw::SettingsStore store(folder.Path().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   for (auto _ : state) Send(checker, source);
 }
 

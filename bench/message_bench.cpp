@@ -5,6 +5,8 @@
 #include <string>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ void BM_CollectRecipientDomains(benchmark::State& state) {
   // A To value filled to the host's buffer: many distinct domains.
   std::string to;
   for (int i = 0; to.size() < 65000; ++i) to += "user" + std::to_string(i) + "@d" + std::to_string(i % state.range(0)) + ".example.jp, ";
-  pw::Checker checker("data/", "mailbox/");
+  pw::SettingsStore store("data/", "mailbox/");
+  pw::Checker checker(store, pw::ShowPrompt);
   for (auto _ : state) {
     checker.CollectRecipientDomains(to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());

@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
-#include "checks/SettingsDocument.h"
+#include "settings/RunSettingsFile.h"
 #include "checks/TextSearch.h"
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 #include "workloads.h"
 
@@ -72,7 +74,8 @@ void Label(benchmark::State& state, const pwbench::Shape& shape) { state.SetLabe
 void BM_OutgoingRun(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::SettingsStore store(p.DataFolder().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   for (auto _ : state) {
     // As the hook hands it over: in ANSI, divided before it is widened.
     checker.SetSource(std::string_view(p.workload.sourceShiftJis));
@@ -125,7 +128,7 @@ void BM_LoadSettings(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   const std::string path = p.DataFolder() + "Postwarden.xml";
-  for (auto _ : state) benchmark::DoNotOptimize(pw::checks::SelectSettings(path).has_value());
+  for (auto _ : state) benchmark::DoNotOptimize(pw::SelectSettings(path).has_value());
   Label(state, shape);
 }
 BENCHMARK(BM_LoadSettings)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -135,7 +138,8 @@ template <int (pw::Checker::*Check)()>
 void BM_Check(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::SettingsStore store(p.DataFolder().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   checker.SetSource(p.source);
   checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
   for (auto _ : state) {
@@ -151,7 +155,8 @@ BENCHMARK_TEMPLATE(BM_Check, &pw::Checker::CheckSignature)->DenseRange(0, 3)->Un
 void BM_CollectDomains(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::Checker checker("", "");
+  pw::SettingsStore store("", "");
+  pw::Checker checker(store, pw::ShowPrompt);
   for (auto _ : state) {
     checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());
@@ -166,7 +171,8 @@ BENCHMARK(BM_CollectDomains)->DenseRange(0, 1);
 void BM_KeywordCurve(benchmark::State& state) {
   const auto shape = pwbench::W2Keywords(static_cast<size_t>(state.range(0)));
   const Prepared& p = Workloads().Get(shape);
-  pw::Checker checker(p.DataFolder().c_str(), "", AnswerYes);
+  pw::SettingsStore store(p.DataFolder().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
   checker.SetSource(p.source);
   for (auto _ : state) {
     checker.EndRun();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 #include "platform/text.h"
 
 namespace {
@@ -47,7 +49,8 @@ std::u16string LongReply(int lines) {
 void Run(benchmark::State& state, const char* scope) {
   const ReplyFolder folder(scope);
   const std::u16string source = LongReply(static_cast<int>(state.range(0)));
-  pw::Checker checker(folder.Path().c_str(), "mb/");
+  pw::SettingsStore store(folder.Path().c_str(), "mb/");
+  pw::Checker checker(store, pw::ShowPrompt);
   checker.SetSource(source);
   for (auto _ : state) benchmark::DoNotOptimize(checker.FindAttachment().keywords.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * checker.Message()->Body().size() * 2));

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "checks/Checker.h"
+#include "checks/DividedMessage.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 

@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char byte = static_cast<unsigned char>(answers[(bit / 8) % answers.size()]);
     return (byte >> (bit % 8)) & 1;
   };
-  pw::ActiveChecker = std::make_unique<pw::Checker>(folder.Ansi().c_str(), "mb/", prompt);
+  pw::StartChecking(folder.Ansi().c_str(), "mb/", prompt);
   const int verdict = pw::OnOutgoing(kWindow, 0);
   PW_FUZZ_CHECK(verdict == 0 || verdict == -1);
   // Only an answer stops a message.
   PW_FUZZ_CHECK(verdict == 0 || asked > 0);
-  pw::ActiveChecker.reset();
+  pw::StopChecking();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (header.size() > kHeaderBytes) header.resize(kHeaderBytes);
   }
 
-  pw::Checker checker("", "", [](const pw::PromptRequest&) { return false; });
+  pw::SettingsStore store("", "");
+
+  pw::Checker checker(store, [](const pw::PromptRequest&) { return false; });
   checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());
 
   // Sorted under the case-insensitive order, each text once.

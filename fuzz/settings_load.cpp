@@ -10,6 +10,7 @@
 
 #include "checks/Findings.h"
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "explain/Lint.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document->Parse(*text);
   }
 
-  pw::Checker checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
+  pw::SettingsStore store(folder.Ansi().c_str(), "mb/");
+  pw::Checker checker(store, [](const pw::PromptRequest&) { return true; });
   checker.SetSource(pw::AnsiToUtf16("To: a@example.jp\r\nSubject: s\r\n\r\n" + bytes));
   checker.CollectRecipientDomains("a@example.jp, b@example.com", "", "");
   const pw::checks::FeelingFindings feeling = checker.FindFeeling();
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checker.EndRun();
 
   pw::SettingsLists lists;
-  pw::LoadSettingsFile(folder.Ansi(), "mb/", checker.SettingsFilePath(), lists);
+  store.LoadSettings(lists);
   PW_FUZZ_CHECK(lists.signatures.RootCount() == 2);
 
   pw::explain::Lint(folder.Ansi(), "mb/");

@@ -9,6 +9,7 @@
 
 #include "checks/Findings.h"
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lists.signatures.AddChild(node, "example.jp", pw::kImageDomain);
   pw::SaveSettingsFile(folder.Ansi() + "Postwarden.xml", lists);
 
-  pw::Checker checker(folder.Ansi().c_str(), "mb/", [](const pw::PromptRequest&) { return true; });
+  pw::SettingsStore store(folder.Ansi().c_str(), "mb/");
+
+  pw::Checker checker(store, [](const pw::PromptRequest&) { return true; });
   checker.SetSource(pw::AnsiToUtf16("To: a@example.com\r\nSubject: s\r\n\r\nHello\r\n" + text));
   checker.CollectRecipientDomains("a@example.com", "", "");
   checker.FindSignatures(pw::checks::SignatureDetail::Every);

@@ -12,6 +12,7 @@
 #include "ComposeFile.h"
 #include "HostState.h"
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "explain/Explain.h"
 #include "explain/Lint.h"
 #include "platform/text.h"
@@ -87,9 +88,10 @@ int RunExplain(Session& session) {
   const std::u16string source = pw::AnsiToUtf16(decoded ? decoded : "");
 
   const HostState& state = State();
-  pw::Checker checker(state.dataFolder.c_str(), state.mailBox.c_str(), NoPrompt);
+  pw::SettingsStore store(state.dataFolder.c_str(), state.mailBox.c_str());
+  pw::Checker checker(store, NoPrompt);
   const pw::explain::Explanation explanation =
-      pw::explain::Explain(checker, source, toValue.c_str(), ccValue.c_str(), bccValue.c_str());
+      pw::explain::Explain(checker, store, source, toValue.c_str(), ccValue.c_str(), bccValue.c_str());
   WriteOut(json ? pw::explain::RenderJson(explanation) : pw::explain::RenderText(explanation));
   return explanation.WouldAsk() ? kExitStopped : kExitOk;
 }

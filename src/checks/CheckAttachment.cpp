@@ -1,7 +1,6 @@
-#include "checks/ScopedSearch.h"
-#include "checks/SettingsDocument.h"
 #include "checks/Checker.h"
-#include "platform/text.h"
+
+#include "checks/ScopedSearch.h"
 
 namespace pw {
 
@@ -12,7 +11,7 @@ checks::AttachmentFindings Checker::FindAttachment(checks::KeywordDetail detail)
     findings.attached = true;
     return findings;
   }
-  checks::CheckSettings* settings = OpenSettings();
+  checks::CheckSettings* settings = settings_.RunSettings();
   if (!settings) return findings;
   findings.settingsLoaded = true;
 

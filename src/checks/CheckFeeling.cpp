@@ -1,14 +1,13 @@
-#include "checks/ScopedSearch.h"
-#include "checks/SettingsDocument.h"
 #include "checks/Checker.h"
-#include "platform/text.h"
+
+#include "checks/ScopedSearch.h"
 
 namespace pw {
 
 checks::FeelingFindings Checker::FindFeeling(checks::KeywordDetail detail) {
   checks::FeelingFindings findings;
   if (!message_) return findings;
-  checks::CheckSettings* settings = OpenSettings();
+  checks::CheckSettings* settings = settings_.RunSettings();
   if (!settings) return findings;
   findings.settingsLoaded = true;
 
@@ -16,12 +15,7 @@ checks::FeelingFindings Checker::FindFeeling(checks::KeywordDetail detail) {
   findings.scope = settings->Scope().feeling;
   checks::FindScopedKeywords(keywords, *settings, *message_, findings.scope, detail, findings.keywords,
                              findings.leftOut);
-  for (checks::KeywordFinding& found : findings.keywords) {
-    std::string confirmation;
-    if (checks::FirstChildElementText(*keywords.elements[found.element], u"message_of_custmized", confirmation)) {
-      found.message = std::move(confirmation);
-    }
-  }
+  for (checks::KeywordFinding& found : findings.keywords) found.message = settings->ConfirmationMessage(found.element);
   return findings;
 }
 

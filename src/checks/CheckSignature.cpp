@@ -1,24 +1,23 @@
+#include "checks/Checker.h"
+
 #include <string_view>
 #include <unordered_set>
 
 #include "checks/ScopedSearch.h"
-#include "checks/SettingsDocument.h"
-#include "checks/Checker.h"
-#include "platform/text.h"
 
 namespace pw {
 
 checks::SignatureFindings Checker::FindSignatures(checks::SignatureDetail detail) {
   checks::SignatureFindings findings;
   if (!message_) return findings;
-  checks::CheckSettings* settings = OpenSettings();
+  checks::CheckSettings* settings = settings_.RunSettings();
   if (!settings) return findings;
   findings.settingsLoaded = true;
   findings.recipientDomains = recipientDomains_.Items();
 
   const std::u16string_view body = message_->Body();
   const checks::SignatureList& signatures = settings->Signatures();
-  for (std::size_t i = 0; i < signatures.elements.size(); ++i) {
+  for (std::size_t i = 0; i < signatures.texts.size(); ++i) {
     const checks::TailMatch match = checks::FindInTail(body, signatures.texts[i].size(), signatures.searchForms[i]);
     const std::size_t windowStart = match.windowStart;
     const bool used = match.at != std::u16string_view::npos;
@@ -26,16 +25,13 @@ checks::SignatureFindings Checker::FindSignatures(checks::SignatureDetail detail
 
     checks::SignatureFinding& found = findings.signatures.emplace_back();
     found.element = i;
-    const xml::Node& sign = *signatures.elements[i];
-    if (std::optional<std::u16string> name = sign.Attribute(u"name")) found.name = Utf16ToAnsi(*name);
+    found.name = settings->SignatureName(i);
     found.text = signatures.texts[i];
     found.windowStart = windowStart;
     found.windowLength = body.size() - windowStart;
     found.used = used;
     if (used) found.position = match.at;
-    for (const xml::NodePtr& domain : sign.ChildElements(u"domain")) {
-      found.allowed.push_back(checks::LeadingTextAnsi(*domain));
-    }
+    found.allowed = settings->AllowedDomains(i);
     // A used signature without allowed domains lets every recipient pass.
     if (!used || found.allowed.empty()) continue;
     const std::unordered_set<std::string_view> allowedSet(found.allowed.begin(), found.allowed.end());

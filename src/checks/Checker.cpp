@@ -1,41 +1,10 @@
 #include "checks/Checker.h"
 
-#include <algorithm>
 #include <utility>
-
-#include "checks/SettingsDocument.h"
-#include "platform/files.h"
-#include "platform/text.h"
 
 namespace pw {
 
-void RecipientDomainList::Add(const std::string& domain) {
-  auto at = std::lower_bound(items_.begin(), items_.end(), domain, [](const std::string& item, const std::string& key) {
-    return CompareTextIgnoreCase(item, key) < 0;
-  });
-  if (at != items_.end() && CompareTextIgnoreCase(*at, domain) == 0) return;
-  items_.insert(at, domain);
-}
-
-void RecipientDomainList::Assign(std::vector<std::string> domains) {
-  // A stable sort keeps the first spelling of equal texts in front, where
-  // unique keeps it.
-  std::stable_sort(domains.begin(), domains.end(),
-                   [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
-  auto end = std::unique(domains.begin(), domains.end(), [](const std::string& a, const std::string& b) {
-    return CompareTextIgnoreCase(a, b) == 0;
-  });
-  domains.erase(end, domains.end());
-  items_ = std::move(domains);
-}
-
-Checker::Checker(const char* dataFolder, const char* mailBox, Prompt prompt)
-    : dataFolder_(dataFolder ? dataFolder : ""),
-      mailBox_(mailBox ? mailBox : ""),
-      settings_(std::make_unique<checks::SettingsCache>()),
-      prompt_(std::move(prompt)) {}
-
-Checker::~Checker() = default;
+Checker::Checker(checks::SettingsSource& settings, Prompt prompt) : settings_(settings), prompt_(std::move(prompt)) {}
 
 void Checker::SetSource(std::u16string source) {
   EndRun();
@@ -49,35 +18,10 @@ void Checker::SetSource(std::string_view ansiSource) {
   message_ = std::make_unique<DividedMessage>(ansiSource);
 }
 
-void Checker::EndRun() { settings_->Clear(); }
-
-checks::CheckSettings* Checker::OpenSettings() { return settings_->Open(SettingsFilePath()); }
+void Checker::EndRun() { settings_.EndRun(); }
 
 void Checker::CollectRecipientDomains(const char* to, const char* cc, const char* bcc) {
-  recipientDomains_.Clear();
-  std::vector<std::string> domains;
-  for (const char* text : {to, cc, bcc}) {
-    if (text == nullptr) continue;
-    const char* p = text;
-    while (*p != '\0') {
-      if (*p != '@') {
-        p = NextChar(p);
-        continue;
-      }
-      // A space, ';', ')' or a quote does not end a domain: only a control
-      // character, ',' or '>' does.
-      const char* start = p + 1;
-      const char* end = start;
-      while (static_cast<unsigned char>(*end) >= 0x20 && *end != ',' && *end != '>') end = NextChar(end);
-      domains.emplace_back(start, end);
-      p = end;
-    }
-  }
-  recipientDomains_.Assign(std::move(domains));
-}
-
-std::string Checker::SettingsFilePath() const {
-  return files::IncludeTrailingDelimiter(dataFolder_) + "Postwarden.xml";
+  recipientDomains_ = pw::CollectRecipientDomains(to, cc, bcc);
 }
 
 }  // namespace pw

@@ -1,10 +1,11 @@
+#include "checks/DividedMessage.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "checks/TextSearch.h"
-#include "checks/Checker.h"
 #include "platform/text.h"
 
 namespace pw {

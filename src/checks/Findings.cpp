@@ -1,7 +1,6 @@
 #include "checks/Findings.h"
 
 #include "checks/Checker.h"
-
 #include "platform/text.h"
 
 namespace pw::checks {
@@ -59,7 +58,7 @@ namespace pw {
 
 int Checker::Ask(const std::vector<PromptRequest>& prompts) const {
   for (const PromptRequest& request : prompts) {
-    if (!ShowWarning(prompt_, request.text, request.yesCaption, request.noCaption)) return -1;
+    if (!prompt_ || !prompt_(request)) return -1;
   }
   return 0;
 }

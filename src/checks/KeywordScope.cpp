@@ -5,8 +5,6 @@
 
 namespace pw::checks {
 
-bool ScopeSwitchOn(const std::optional<std::u16string>& value) { return value && *value == u"1"; }
-
 bool IsQuotedLine(std::u16string_view line) {
   for (const char16_t c : line) {
     if (c == u' ' || c == u'\u3000') continue;

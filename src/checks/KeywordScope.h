@@ -14,16 +14,6 @@
 
 namespace pw::checks {
 
-// The settings file's element for these switches, a child of the root after
-// the three groups, and its attributes; "1" is on, anything else or none off.
-inline constexpr char16_t kScopeElement[] = u"config_of_keyword_scope";
-inline constexpr char16_t kSkipQuoteOfAttachfile[] = u"skip_quote_of_attachfile";
-inline constexpr char16_t kSkipSignOfAttachfile[] = u"skip_sign_of_attachfile";
-inline constexpr char16_t kSkipQuoteOfCustmized[] = u"skip_quote_of_custmized";
-inline constexpr char16_t kSkipSignOfCustmized[] = u"skip_sign_of_custmized";
-
-bool ScopeSwitchOn(const std::optional<std::u16string>& value);
-
 // What one keyword check leaves out.
 struct ScopeSwitches {
   bool quotes = false;

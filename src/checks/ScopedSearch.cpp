@@ -1,6 +1,6 @@
 #include "checks/ScopedSearch.h"
 
-#include "checks/Checker.h"
+#include "checks/DividedMessage.h"
 
 namespace pw::checks {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "checks/Findings.h"
-#include "checks/SettingsDocument.h"
+#include "checks/CheckSettings.h"
 
 namespace pw {
 class DividedMessage;

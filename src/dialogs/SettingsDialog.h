@@ -1,6 +1,6 @@
 #pragma once
 
-// How Checker::ShowSettings shows the settings dialog.
+// How the settings dialog is shown.
 //   Windows: the modal dialog SettingsDialogView over the host's windows, its
 //            questions, input dialog and error boxes as windows.
 //   POSIX:   no windows: the three lists as the dialog shows them after
@@ -12,6 +12,12 @@
 #include "dialogs/SettingsDialogModel.h"
 
 namespace pw {
+
+class SettingsStore;
+
+// The settings dialog on the store's file, shown modally; returns when it has
+// closed.
+void ShowSettingsDialog(const SettingsStore& store);
 
 // The dialog's questions and boxes of this platform.
 SettingsDialogServices PlatformSettingsDialogServices();

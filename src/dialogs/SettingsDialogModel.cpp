@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
@@ -92,8 +92,8 @@ std::string ProposedText(const SettingsTree& tree, const std::string& base) {
   return base + number;
 }
 
-SettingsDialogModel::SettingsDialogModel(const Checker& checker, SettingsDialogServices services)
-    : checker_(checker), services_(std::move(services)) {}
+SettingsDialogModel::SettingsDialogModel(const SettingsStore& store, SettingsDialogServices services)
+    : store_(store), services_(std::move(services)) {}
 
 std::string SettingsDialogModel::DomainTreeHint() {
   return Utf8ToAnsi(
@@ -144,7 +144,7 @@ void SettingsDialogModel::ReportError(const std::string& text) const {
 void SettingsDialogModel::Open() {
   okPressed_ = false;
   try {
-    const SettingsLoadResult result = checker_.LoadSettings(lists_);
+    const SettingsLoadResult result = store_.LoadSettings(lists_);
     // What was read differently from the file must be known before OK, not
     // only from the backup notice after it.
     std::vector<std::string> told = result.errors;
@@ -289,7 +289,7 @@ bool SettingsDialogModel::Close(bool ok) {
   if (!okPressed_) return true;
   std::string failure;
   try {
-    const SettingsSaveResult result = checker_.SaveSettings(lists_);
+    const SettingsSaveResult result = store_.SaveSettings(lists_);
     if (!result.notice.empty()) ReportError(result.notice);
     return true;
   } catch (const std::exception& e) {

@@ -14,7 +14,7 @@
 
 namespace pw {
 
-class Checker;
+class SettingsStore;
 
 enum class SettingsPage { Signatures, AttachmentKeywords, FeelingKeywords };
 
@@ -52,7 +52,7 @@ long long ProposalNumber(const std::string& remainder);
 class SettingsDialogModel {
  public:
   // FormCreate: the signature page is in view.
-  SettingsDialogModel(const Checker& checker, SettingsDialogServices services);
+  SettingsDialogModel(const SettingsStore& store, SettingsDialogServices services);
   SettingsDialogModel(const SettingsDialogModel&) = delete;
   SettingsDialogModel& operator=(const SettingsDialogModel&) = delete;
 
@@ -109,7 +109,7 @@ class SettingsDialogModel {
   void ReportError(const std::string& text) const;
   bool Close(bool ok);
 
-  const Checker& checker_;
+  const SettingsStore& store_;
   SettingsDialogServices services_;
   SettingsLists lists_;
   SettingsPage page_ = SettingsPage::Signatures;

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 
 namespace pw {
 
@@ -14,8 +15,8 @@ SettingsDialogServices PlatformSettingsDialogServices() {
   return services;
 }
 
-void Checker::ShowSettings() {
-  SettingsDialogModel model(*this, PlatformSettingsDialogServices());
+void ShowSettingsDialog(const SettingsStore& store) {
+  SettingsDialogModel model(store, PlatformSettingsDialogServices());
   model.Open();
   const std::string listing = SettingsListing(model);
   std::fwrite(listing.data(), 1, listing.size(), stdout);

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "dialogs/AboutBox.h"
-#include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 #include "dialogs/SettingsDialogView_win.h"
 #include "dialogs/InputKeyDialog.h"
 
@@ -19,8 +20,8 @@ SettingsDialogServices PlatformSettingsDialogServices() {
   return services;
 }
 
-void Checker::ShowSettings() {
-  SettingsDialogModel model(*this, PlatformSettingsDialogServices());
+void ShowSettingsDialog(const SettingsStore& store) {
+  SettingsDialogModel model(store, PlatformSettingsDialogServices());
   // The form goes with this scope, also when an error escapes the showing.
   SettingsDialogView form(nullptr, model, [](HWND owner) { ShowAboutBox(owner); });
   form.ShowModal();

@@ -4,7 +4,6 @@
 #include <exception>
 #include <set>
 
-#include "checks/SettingsDocument.h"
 #include "checks/Checker.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
@@ -12,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 #include "ui/Caption.h"
 
 namespace pw::explain {
@@ -57,9 +57,9 @@ std::vector<LeftOutExplained> ExplainLeftOut(const DividedMessage& message,
 // The names of the mailbox's signature files as a save stores them, so that
 // an element counts as a file's exactly when the settings dialog gives it to
 // that file.
-std::set<std::string> CatalogueNames(const Checker& checker) {
+std::set<std::string> CatalogueNames(const SettingsStore& store) {
   std::set<std::string> names;
-  for (const std::string& entry : files::ListTxtEntries(checker.DataFolder() + checker.MailBox())) {
+  for (const std::string& entry : files::ListTxtEntries(store.DataFolder() + store.MailBox())) {
     if (entry.compare(0, 3, "$$$") == 0) names.insert(SavedSignatureName(SignatureDisplayName(entry)));
   }
   return names;
@@ -213,8 +213,8 @@ Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t positi
   return {static_cast<std::size_t>(next - lineStarts.begin()), position - *(next - 1) + 1};
 }
 
-Explanation Explain(Checker& checker, const std::u16string& source, const char* to, const char* cc,
-                    const char* bcc) {
+Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16string& source, const char* to,
+                    const char* cc, const char* bcc) {
   Explanation explanation;
   checker.SetSource(source);
   const DividedMessage& message = *checker.Message();
@@ -236,7 +236,7 @@ Explanation Explain(Checker& checker, const std::u16string& source, const char* 
 
   if (!explanation.feeling.settingsLoaded || !explanation.attachment.settingsLoaded ||
       !explanation.signature.settingsLoaded) {
-    if (const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(checker.SettingsFilePath())) {
+    if (const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(store.SettingsFilePath())) {
       if (const std::optional<xml::OverlongText> overlong = xml::FindOverlongText(*bytes)) {
         explanation.settingsProblem = "line " + std::to_string(overlong->line) + " begins a text longer than " +
                                       std::to_string(xml::kMaxTextLength) + " characters, the most it may hold";
@@ -246,7 +246,7 @@ Explanation Explain(Checker& checker, const std::u16string& source, const char* 
 
   std::optional<std::set<std::string>> catalogue;
   try {
-    catalogue = CatalogueNames(checker);
+    catalogue = CatalogueNames(store);
   } catch (const std::exception& e) {
     explanation.catalogueError = e.what();
   }

@@ -14,6 +14,7 @@
 namespace pw {
 
 class Checker;
+class SettingsStore;
 
 namespace explain {
 
@@ -76,10 +77,11 @@ struct Explanation {
   bool WouldAsk() const { return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty(); }
 };
 
-// Runs every check's findings on `source` with the checker's settings and
-// mailbox, the recipient headers given as the host hands them over (ANSI).
-Explanation Explain(Checker& checker, const std::u16string& source, const char* to, const char* cc,
-                    const char* bcc);
+// Runs every check's findings on `source` with the checker, whose settings
+// come from `store`, and the store's mailbox; the recipient headers given as
+// the host hands them over (ANSI).
+Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16string& source, const char* to,
+                    const char* cc, const char* bcc);
 
 // The place of position `position` of the body that the checks search, from
 // where its lines begin (DividedMessage::LineStarts): the same lines that the

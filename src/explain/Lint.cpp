@@ -6,7 +6,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "checks/SettingsDocument.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
 #include "platform/error.h"
@@ -14,6 +13,8 @@
 #include "platform/text.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
+#include "settings/SettingsStore.h"
 
 namespace pw::explain {
 
@@ -79,16 +80,13 @@ std::string Quoted(std::u16string_view text) { return "\"" + Utf16ToUtf8(text) +
 // Where each element that someone reads belongs: its parent's name, the root
 // being "".
 const std::unordered_map<std::u16string, std::u16string>& ExpectedParents() {
-  static const std::unordered_map<std::u16string, std::u16string> parents = {
-      {u"config_group_of_sign", u""},
-      {u"config_group_of_attachfile", u""},
-      {u"config_group_of_custmized", u""},
-      {u"sign", u"config_group_of_sign"},
-      {u"domain", u"sign"},
-      {u"keyword_of_attachfile", u"config_group_of_attachfile"},
-      {u"keyword_of_custmized", u"config_group_of_custmized"},
-      {u"message_of_custmized", u"keyword_of_custmized"},
-  };
+  static const std::unordered_map<std::u16string, std::u16string> parents = [] {
+    std::unordered_map<std::u16string, std::u16string> map;
+    for (const schema::Placement& placement : schema::kPlacements) {
+      map.emplace(placement.element, placement.parent);
+    }
+    return map;
+  }();
   return parents;
 }
 
@@ -112,10 +110,10 @@ class Linter {
           "only the first config_of_keyword_scope counts: this one is ignored and the next save drops it");
       return;
     }
-    for (const char16_t* name : {checks::kSkipQuoteOfAttachfile, checks::kSkipSignOfAttachfile,
-                                 checks::kSkipQuoteOfCustmized, checks::kSkipSignOfCustmized}) {
+    for (const schema::ScopeAttribute& attribute : schema::kScopeAttributes) {
+      const char16_t* name = attribute.name;
       const std::optional<std::u16string> value = placed.element->Attribute(name);
-      if (!value || *value == u"0" || *value == u"1") continue;
+      if (!value || *value == schema::kSwitchOff || *value == schema::kSwitchOn) continue;
       Add("scope-value", Path(placed),
           Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
     }
@@ -165,7 +163,7 @@ class Linter {
   }
 
   void Keyword(const Placed& placed, std::set<std::u16string>& earlier, bool feeling) {
-    const std::u16string text = checks::LeadingText(*placed.element);
+    const std::u16string text = schema::OwnText(*placed.element);
     if (text.empty()) {
       Add("empty-keyword", Path(placed), "the keyword is empty: it never matches");
     } else if (text.find_first_of(u"\r\n") != std::u16string::npos) {
@@ -179,14 +177,14 @@ class Linter {
     if (!text.empty() && !earlier.insert(text).second) {
       Add("duplicate-keyword", Path(placed), "the keyword " + Quoted(text) + " is registered twice");
     }
-    if (feeling && placed.element->ChildElements(u"message_of_custmized").empty()) {
+    if (feeling && placed.element->ChildElements(schema::kFeelingMessage).empty()) {
       Add("no-confirmation-message", Path(placed),
           "the feeling keyword " + Quoted(text) + " has no confirmation message: it is found but nothing is asked");
     }
   }
 
   void Signature(const Placed& placed, const std::set<std::string>& catalogue, std::set<std::string>& earlierNames) {
-    const std::optional<std::u16string> name = placed.element->Attribute(u"name");
+    const std::optional<std::u16string> name = placed.element->Attribute(schema::kSignName);
     if (!name) {
       Add("signature-without-name", Path(placed),
           "the signature has no name: the settings dialog never shows it and its next save drops it, yet the "
@@ -203,23 +201,23 @@ class Linter {
         Add("duplicate-signature", Path(placed), "a signature named " + Quoted(*name) + " comes earlier in the file");
       }
     }
-    std::u16string text = checks::LeadingText(*placed.element);
+    std::u16string text = schema::OwnText(*placed.element);
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
     if (text.empty()) Add("empty-signature", Path(placed), "the signature's text is empty: it never counts as used");
     std::set<std::u16string> domains;
     std::size_t index = 0;
-    for (const xml::NodePtr& domain : placed.element->ChildElements(u"domain")) {
+    for (const xml::NodePtr& domain : placed.element->ChildElements(schema::kDomain)) {
       ++index;
-      const std::u16string value = checks::LeadingText(*domain);
+      const std::u16string value = schema::OwnText(*domain);
       if (!domains.insert(value).second) {
-        Add("duplicate-domain", Path(placed) + "/domain[" + std::to_string(index) + "]",
+        Add("duplicate-domain", Path(placed) + "/" + Utf16ToUtf8(schema::kDomain) + "[" + std::to_string(index) + "]",
             "the domain " + Quoted(value) + " is allowed twice for this signature");
       }
     }
   }
 
   void SettingsFile(const std::string& path, const std::set<std::string>& catalogue) {
-    const std::string place = "Postwarden.xml";
+    const std::string place = kSettingsFileName;
     if (!files::Exists(path)) return;
     auto document = xml::Document::Create();
     bool loaded = false;
@@ -276,7 +274,7 @@ class Linter {
     const std::u16string& name = self.name;
     const auto expected = ExpectedParents().find(name);
     // Most elements of a large file are none that anyone reads.
-    if (expected == ExpectedParents().end() && name != checks::kScopeElement) return;
+    if (expected == ExpectedParents().end() && name != schema::kScopeElement) return;
     const Placed placed{self.element, parentStep.element, &steps};
     if (expected != ExpectedParents().end()) {
       const std::u16string_view parent = steps.size() == 2 ? std::u16string_view() : parentStep.name;
@@ -286,14 +284,14 @@ class Linter {
                 ? "the group is not directly under the root: the settings dialog does not read it"
                 : "the element is not directly under " + Utf16ToUtf8(expected->second) +
                       ": the settings dialog does not show it and its next save drops it" +
-                      (name == u"domain" || name == u"message_of_custmized" ? std::string()
+                      (name == schema::kDomain || name == schema::kFeelingMessage ? std::string()
                                                                             : ", yet the checks still use it"));
       }
     }
-    if (name == checks::kScopeElement) Scope(placed, steps.front().element, scopes_);
-    if (name == u"keyword_of_custmized") Keyword(placed, feeling_, true);
-    if (name == u"keyword_of_attachfile") Keyword(placed, attachment_, false);
-    if (name == u"sign") Signature(placed, catalogue, signNames_);
+    if (name == schema::kScopeElement) Scope(placed, steps.front().element, scopes_);
+    if (name == schema::kFeelingKeyword) Keyword(placed, feeling_, true);
+    if (name == schema::kAttachKeyword) Keyword(placed, attachment_, false);
+    if (name == schema::kSign) Signature(placed, catalogue, signNames_);
   }
 
   std::set<std::u16string> feeling_, attachment_;
@@ -306,7 +304,7 @@ class Linter {
 std::vector<LintFinding> Lint(const std::string& dataFolder, const std::string& mailBox) {
   Linter linter;
   const std::set<std::string> catalogue = linter.Catalogue(dataFolder, mailBox);
-  linter.SettingsFile(files::IncludeTrailingDelimiter(dataFolder) + "Postwarden.xml", catalogue);
+  linter.SettingsFile(SettingsFilePath(dataFolder), catalogue);
   return linter.findings;
 }
 

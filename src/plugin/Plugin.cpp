@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "dialogs/SettingsDialog.h"
 #include "platform/error.h"
 #include "plugin/version.h"
 
@@ -11,6 +12,7 @@
 namespace pw {
 
 std::unique_ptr<HostApi> Host;
+std::unique_ptr<SettingsStore> ActiveStore;
 std::unique_ptr<Checker> ActiveChecker;
 Prompt NoCheckerPrompt = ShowPrompt;
 
@@ -40,6 +42,17 @@ bool InitializePlugin(HostLookup lookup) noexcept {
   }
 }
 
+void StartChecking(const char* dataFolder, const char* mailBox, Prompt prompt) {
+  StopChecking();
+  ActiveStore = std::make_unique<SettingsStore>(dataFolder, mailBox);
+  ActiveChecker = std::make_unique<Checker>(*ActiveStore, std::move(prompt));
+}
+
+void StopChecking() noexcept {
+  ActiveChecker.reset();
+  ActiveStore.reset();
+}
+
 void FinalizePlugin() noexcept { Host.reset(); }
 
 bool HostBound() noexcept { return Host && Host->HostModule != nullptr; }
@@ -55,17 +68,16 @@ int OnStart() noexcept {
     startError.clear();
     const char* mailBox = Host->BKA_GetCurrentMailBox();
     const char* dataFolder = Host->BKA_GetDataFolder();
-    ActiveChecker.reset();
-    ActiveChecker = std::make_unique<Checker>(dataFolder, mailBox);
+    StartChecking(dataFolder, mailBox, ShowPrompt);
   } catch (const std::exception& e) {
-    ActiveChecker.reset();
+    StopChecking();
     try {
       startError = ErrorText(e);
     } catch (...) {
       startError.clear();
     }
   } catch (...) {
-    ActiveChecker.reset();
+    StopChecking();
   }
   return 0;
 }
@@ -73,13 +85,13 @@ int OnStart() noexcept {
 int OnExit() noexcept {
   started = false;
   startError.clear();
-  ActiveChecker.reset();
+  StopChecking();
   return 0;
 }
 
 int OnPlugInSetup(void*) noexcept {
   try {
-    if (ActiveChecker) ActiveChecker->ShowSettings();
+    if (ActiveStore) ShowSettingsDialog(*ActiveStore);
   } catch (...) {
   }
   return -1;

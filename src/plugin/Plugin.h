@@ -9,14 +9,23 @@
 #include <string>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 #include "plugin/HostApi.h"
 
 namespace pw {
 
 // Lives from library load to library unload.
 extern std::unique_ptr<HostApi> Host;
-// Lives from BKC_OnStart to BKC_OnExit.
+// The settings store of the host's data folder and mailbox, and the checker
+// on it; both live from BKC_OnStart to BKC_OnExit.
+extern std::unique_ptr<SettingsStore> ActiveStore;
 extern std::unique_ptr<Checker> ActiveChecker;
+
+// Creates both anew; the checker asks through `prompt`.
+void StartChecking(const char* dataFolder, const char* mailBox, Prompt prompt);
+// Destroys both, the checker first.
+void StopChecking() noexcept;
 
 // Creates Host and binds the host's functions. False when the binding
 // fails or anything goes wrong; the library must then refuse to load.

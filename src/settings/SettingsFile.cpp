@@ -8,29 +8,13 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
+#include "settings/SettingsSchema.h"
 
 namespace pw {
 
 namespace {
 
-constexpr char16_t kRoot[] = u"config_root";
-constexpr char16_t kSignGroup[] = u"config_group_of_sign";
-constexpr char16_t kSign[] = u"sign";
-constexpr char16_t kSignName[] = u"name";
-constexpr char16_t kDomain[] = u"domain";
-constexpr char16_t kAttachGroup[] = u"config_group_of_attachfile";
-constexpr char16_t kAttachKeyword[] = u"keyword_of_attachfile";
-constexpr char16_t kFeelingGroup[] = u"config_group_of_custmized";
-constexpr char16_t kFeelingKeyword[] = u"keyword_of_custmized";
-constexpr char16_t kFeelingMessage[] = u"message_of_custmized";
-
 std::string Ansi(const std::u16string& text) { return Utf16ToAnsi(text); }
-
-// The text of the element's first child node, or empty when it has none.
-std::string FirstChildText(const xml::Node& element) {
-  const xml::NodePtr first = element.FirstChild();
-  return first ? Ansi(first->Text()) : std::string();
-}
 
 bool HasChildText(const TreeNode& node, const std::string& text) {
   for (std::size_t i = 0; i < node.ChildCount(); ++i) {
@@ -48,8 +32,8 @@ struct Signature {
 };
 
 void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatures, SettingsLists& lists) {
-  for (const xml::NodePtr& sign : group.ChildElements(kSign)) {
-    const std::optional<std::u16string> name = sign->Attribute(kSignName);
+  for (const xml::NodePtr& sign : group.ChildElements(schema::kSign)) {
+    const std::optional<std::u16string> name = sign->Attribute(schema::kSignName);
     bool taken = false;
     if (name) {
       const std::string ansiName = Ansi(*name);
@@ -58,8 +42,8 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
         taken = true;
         // Same-named signatures each take the domains of every same-named
         // element; taking each text once keeps them from doubling per save.
-        for (const xml::NodePtr& domain : sign->ChildElements(kDomain)) {
-          std::string text = Ansi(domain->Text());
+        for (const xml::NodePtr& domain : sign->ChildElements(schema::kDomain)) {
+          std::string text = Ansi(schema::WholeText(*domain));
           if (!HasChildText(*signature.node, text)) {
             lists.signatures.AddChild(*signature.node, std::move(text), kImageDomain);
           }
@@ -77,40 +61,25 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
   }
 }
 
-// A text-bearing element that a save writes back as the reader saw it: no
-// child, or one text. Anything else (a comment in front of the text, a
-// sub-element) may read differently to the checks than after a save.
-bool IsPlainText(const xml::Node& element) {
-  const std::vector<xml::NodePtr> children = element.Children();
-  return children.empty() || (children.size() == 1 && children[0]->Kind() == xml::NodeKind::Text);
-}
-
-// The checks take an element's text from its first child whatever its kind;
-// the settings dialog only from a text.
-bool LeadsWithText(const xml::Node& element) {
-  const xml::NodePtr first = element.FirstChild();
-  return !first || first->Kind() == xml::NodeKind::Text || first->Kind() == xml::NodeKind::Element;
-}
-
 // True when the document holds something that the checks read and that the
 // next save would not write back as they read it: an element they look for
 // outside the groups that the settings dialog reads, or one whose content the
 // dialog reads otherwise.
 bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
   const std::pair<std::u16string_view, std::u16string_view> placed[] = {
-      {kSignGroup, kSign}, {kAttachGroup, kAttachKeyword}, {kFeelingGroup, kFeelingKeyword}};
+      {schema::kSignGroup, schema::kSign}, {schema::kAttachGroup, schema::kAttachKeyword}, {schema::kFeelingGroup, schema::kFeelingKeyword}};
   for (const auto& [groupName, name] : placed) {
     std::size_t inPlace = 0;
     for (const xml::NodePtr& group : root.ChildElements(groupName)) {
       for (const xml::NodePtr& element : group->ChildElements(name)) {
         ++inPlace;
-        if (name == kAttachKeyword) {
-          if (!IsPlainText(*element)) return true;
+        if (name == schema::kAttachKeyword) {
+          if (!schema::PlainTextOnly(*element)) return true;
           continue;
         }
-        if (!LeadsWithText(*element)) return true;
-        for (const xml::NodePtr& sub : element->ChildElements(name == kSign ? kDomain : kFeelingMessage)) {
-          if (!IsPlainText(*sub)) return true;
+        if (!schema::LeadsWithTextOrElement(*element)) return true;
+        for (const xml::NodePtr& sub : element->ChildElements(name == schema::kSign ? schema::kDomain : schema::kFeelingMessage)) {
+          if (!schema::PlainTextOnly(*sub)) return true;
         }
       }
     }
@@ -119,34 +88,18 @@ bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
   return false;
 }
 
-// The switches, one per attribute of the scope element.
-struct ScopeAttribute {
-  const char16_t* name;
-  checks::ScopeSwitches checks::KeywordScope::*part;
-  bool checks::ScopeSwitches::*which;
-};
-constexpr ScopeAttribute kScopeAttributes[] = {
-    {checks::kSkipQuoteOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::quotes},
-    {checks::kSkipSignOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::signature},
-    {checks::kSkipQuoteOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::quotes},
-    {checks::kSkipSignOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::signature},
-};
-
-bool& Switch(checks::KeywordScope& scope, const ScopeAttribute& attribute) {
-  return (scope.*attribute.part).*attribute.which;
-}
+using schema::ScopeAttribute;
+using schema::kScopeAttributes;
 
 bool IsOn(const checks::KeywordScope& scope, const ScopeAttribute& attribute) {
   return (scope.*attribute.part).*attribute.which;
 }
 
 void ReadScope(const xml::Node& root, SettingsLists& lists) {
-  const std::vector<xml::NodePtr> elements = root.ChildElements(checks::kScopeElement);
+  const std::vector<xml::NodePtr> elements = root.ChildElements(schema::kScopeElement);
   if (elements.empty()) return;
   const xml::Node& element = *elements.front();
-  for (const ScopeAttribute& attribute : kScopeAttributes) {
-    Switch(lists.scope.loaded, attribute) = checks::ScopeSwitchOn(element.Attribute(attribute.name));
-  }
+  lists.scope.loaded = schema::ReadScope(element);
   lists.scope.switches = lists.scope.loaded;
   lists.scope.element = KeepElement(element);
 }
@@ -162,13 +115,13 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
                      [&](const ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
       return std::nullopt;
     }
-    element = {{KeptXmlItem::Kind::Open, checks::kScopeElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
+    element = {{KeptXmlItem::Kind::Open, schema::kScopeElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
   }
   auto& attributes = element.front().attributes;
   for (const ScopeAttribute& attribute : kScopeAttributes) {
     const bool on = IsOn(scope.switches, attribute);
     if (scope.element && on == IsOn(scope.loaded, attribute)) continue;
-    const std::u16string value = on ? u"1" : u"0";
+    const std::u16string value = on ? schema::kSwitchOn : schema::kSwitchOff;
     auto it = std::find_if(attributes.begin(), attributes.end(),
                            [&](const auto& pair) { return pair.first == attribute.name; });
     if (it != attributes.end()) it->second = value;
@@ -195,24 +148,21 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
     }
     return nodes;
   }();
-  for (const xml::NodePtr& group : root->ChildElements(kSignGroup)) ReadSignGroup(*group, signatures, lists);
+  for (const xml::NodePtr& group : root->ChildElements(schema::kSignGroup)) ReadSignGroup(*group, signatures, lists);
 
-  for (const xml::NodePtr& group : root->ChildElements(kAttachGroup)) {
-    for (const xml::NodePtr& keyword : group->ChildElements(kAttachKeyword)) {
-      lists.attachmentKeywords.AddRoot(Ansi(keyword->Text()), kImageAttachKeyword);
+  for (const xml::NodePtr& group : root->ChildElements(schema::kAttachGroup)) {
+    for (const xml::NodePtr& keyword : group->ChildElements(schema::kAttachKeyword)) {
+      lists.attachmentKeywords.AddRoot(Ansi(schema::WholeText(*keyword)), kImageAttachKeyword);
     }
   }
 
   ReadScope(*root, lists);
 
-  for (const xml::NodePtr& group : root->ChildElements(kFeelingGroup)) {
-    for (const xml::NodePtr& keyword : group->ChildElements(kFeelingKeyword)) {
-      const xml::NodePtr first = keyword->FirstChild();
-      std::string text;
-      if (first && first->Kind() == xml::NodeKind::Text) text = Ansi(first->Text());
-      TreeNode* node = lists.feelingKeywords.AddRoot(std::move(text), kImageFeelingKeyword);
-      for (const xml::NodePtr& message : keyword->ChildElements(kFeelingMessage)) {
-        lists.feelingKeywords.AddChild(*node, FirstChildText(*message), kImageMessage);
+  for (const xml::NodePtr& group : root->ChildElements(schema::kFeelingGroup)) {
+    for (const xml::NodePtr& keyword : group->ChildElements(schema::kFeelingKeyword)) {
+      TreeNode* node = lists.feelingKeywords.AddRoot(Ansi(schema::LeadingTextNode(*keyword)), kImageFeelingKeyword);
+      for (const xml::NodePtr& message : keyword->ChildElements(schema::kFeelingMessage)) {
+        lists.feelingKeywords.AddChild(*node, Ansi(schema::FirstChildText(*message)), kImageMessage);
       }
     }
   }
@@ -237,36 +187,36 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
   std::unique_ptr<xml::Document> document = xml::Document::Create();
   document->AppendChild(document->CreateProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"Shift_JIS\""));
   document->SetPreserveWhiteSpace(true);
-  xml::NodePtr root = document->CreateElement(kRoot);
+  xml::NodePtr root = document->CreateElement(schema::kRoot);
   document->AppendChild(root);
 
-  xml::NodePtr signGroup = AppendElement(*document, *root, kSignGroup);
+  xml::NodePtr signGroup = AppendElement(*document, *root, schema::kSignGroup);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     const TreeNode& signature = *lists.signatures.Root(i);
-    xml::NodePtr name = document->CreateAttribute(kSignName);
+    xml::NodePtr name = document->CreateAttribute(schema::kSignName);
     name->SetText(AnsiToUtf16(signature.Text()));
-    xml::NodePtr sign = AppendElement(*document, *signGroup, kSign);
+    xml::NodePtr sign = AppendElement(*document, *signGroup, schema::kSign);
     sign->SetAttributeNode(name);
     if (signature.Sign() != nullptr) AppendText(*document, *sign, signature.Sign()->Text());
     for (std::size_t j = 0; j < signature.ChildCount(); ++j) {
-      AppendElement(*document, *sign, kDomain)->SetText(AnsiToUtf16(signature.Child(j)->Text()));
+      AppendElement(*document, *sign, schema::kDomain)->SetText(AnsiToUtf16(signature.Child(j)->Text()));
     }
   }
   for (const KeptXml& kept : lists.file.untakenSigns) AppendKept(*document, *signGroup, kept);
 
-  xml::NodePtr attachGroup = AppendElement(*document, *root, kAttachGroup);
+  xml::NodePtr attachGroup = AppendElement(*document, *root, schema::kAttachGroup);
   for (std::size_t i = 0; i < lists.attachmentKeywords.RootCount(); ++i) {
-    xml::NodePtr keyword = AppendElement(*document, *attachGroup, kAttachKeyword);
+    xml::NodePtr keyword = AppendElement(*document, *attachGroup, schema::kAttachKeyword);
     AppendText(*document, *keyword, lists.attachmentKeywords.Root(i)->Text());
   }
 
-  xml::NodePtr feelingGroup = AppendElement(*document, *root, kFeelingGroup);
+  xml::NodePtr feelingGroup = AppendElement(*document, *root, schema::kFeelingGroup);
   for (std::size_t i = 0; i < lists.feelingKeywords.RootCount(); ++i) {
     const TreeNode& node = *lists.feelingKeywords.Root(i);
-    xml::NodePtr keyword = AppendElement(*document, *feelingGroup, kFeelingKeyword);
+    xml::NodePtr keyword = AppendElement(*document, *feelingGroup, schema::kFeelingKeyword);
     AppendText(*document, *keyword, node.Text());
     for (std::size_t j = 0; j < node.ChildCount(); ++j) {
-      xml::NodePtr message = AppendElement(*document, *keyword, kFeelingMessage);
+      xml::NodePtr message = AppendElement(*document, *keyword, schema::kFeelingMessage);
       AppendText(*document, *message, node.Child(j)->Text());
     }
   }

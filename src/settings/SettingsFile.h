@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings file "Postwarden.xml" and the signature catalogue, on the
-// settings lists of one showing of the settings dialog. Checker's
+// settings lists of one showing of the settings dialog. SettingsStore's
 // LoadSettings, SaveSettings and LoadSignatureFiles call these with its
 // folders.
 

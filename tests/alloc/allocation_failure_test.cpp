@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "alloc/failing_allocations.h"
-#include "checks/Checker.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -101,7 +100,7 @@ class OutgoingAllocationTest : public ::testing::Test {
       run_.prompts.push_back(AnsiToUtf8(request.text));
       return run_.prompts.back().rfind(kFailureHead, 0) != 0;
     };
-    ActiveChecker = std::make_unique<Checker>(folder_.Path().c_str(), "mb/", prompt);
+    StartChecking(folder_.Path().c_str(), "mb/", prompt);
     folder_.WriteSettings(
         "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
         "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
@@ -172,7 +171,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::copy(POSTWARDEN_DEMO_DATA, temp_.Path(), std::filesystem::copy_options::recursive);
     mailBox_ = std::string("Demo.mb") + files::kPathDelimiter;
-    checker_ = std::make_unique<Checker>(temp_.Ansi().c_str(), mailBox_.c_str());
+    store_ = std::make_unique<SettingsStore>(temp_.Ansi().c_str(), mailBox_.c_str());
     original_ = ReadBytes(SettingsPath());
   }
 
@@ -192,7 +191,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
   // The dialog's showing; what escapes it the view reports in the error box.
   std::unique_ptr<SettingsDialogModel> Show(std::size_t failAt) {
     errors_.clear();
-    auto model = std::make_unique<SettingsDialogModel>(*checker_, Services());
+    auto model = std::make_unique<SettingsDialogModel>(*store_, Services());
     alloc::FailNth(failAt);
     try {
       model->Open();
@@ -206,7 +205,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
 
   pw::testing::TempFolder temp_;
   std::string mailBox_;
-  std::unique_ptr<Checker> checker_;
+  std::unique_ptr<SettingsStore> store_;
   std::string original_;
   std::vector<std::string> errors_;
 };

@@ -25,7 +25,8 @@ class CheckAttachmentTest : public ::testing::Test {
 
   int Check(const std::u16string& source, std::vector<bool> answers = {}) {
     prompt.Answer(std::move(answers));
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(source);
     return checker.CheckAttachment();
   }
@@ -80,7 +81,8 @@ TEST_F(CheckAttachmentTest, AnAttachedMessageNeverOpensTheSettings) {
   bool attachedThrew = false, plainThrew = false;
   int attachedVerdict = -2;
   std::thread([&] {
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(MessageWithPart("添付します"));
     try {
       attachedVerdict = checker.CheckAttachment();

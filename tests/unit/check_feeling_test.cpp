@@ -17,7 +17,8 @@ class CheckFeelingTest : public ::testing::Test {
  protected:
   int Check(const std::u16string& source, std::vector<bool> answers = {}) {
     prompt.Answer(std::move(answers));
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(source);
     return checker.CheckFeeling();
   }
@@ -147,7 +148,8 @@ TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.action));
     test::PromptDriver driver({c.action});
-    Checker checker(folder.Path().c_str(), "mb/");
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, ShowPrompt);
     checker.SetSource(testing::PlainMessage("結婚してください"));
     EXPECT_EQ(checker.CheckFeeling(), c.verdict);
     ASSERT_EQ(driver.Seen().size(), 1u);

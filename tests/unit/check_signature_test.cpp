@@ -16,7 +16,8 @@ class CheckSignatureTest : public ::testing::Test {
   int Check(const std::string& bodyUtf8, const std::string& to, std::vector<bool> answers = {},
             const std::string& cc = "", const std::string& bcc = "") {
     prompt.Answer(std::move(answers));
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(PlainMessage(bodyUtf8));
     checker.CollectRecipientDomains(to.c_str(), cc.c_str(), bcc.c_str());
     return checker.CheckSignature();

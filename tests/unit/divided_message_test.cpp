@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/Checker.h"
+#include "checks/DividedMessage.h"
 #include "platform/text.h"
 
 namespace {

@@ -27,17 +27,19 @@ class ExplainTest : public ::testing::Test {
   }
 
   Explanation Run(const std::u16string& source, const char* to = "", const char* cc = "", const char* bcc = "") {
-    Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) {
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, [](const PromptRequest&) {
       ADD_FAILURE() << "explaining asked";
       return false;
     });
-    return Explain(checker, source, Utf8ToAnsi(to).c_str(), Utf8ToAnsi(cc).c_str(), Utf8ToAnsi(bcc).c_str());
+    return Explain(checker, store, source, Utf8ToAnsi(to).c_str(), Utf8ToAnsi(cc).c_str(), Utf8ToAnsi(bcc).c_str());
   }
 
   // The prompts of a real outgoing run in which every prompt is answered Yes.
   std::vector<testing::SeenPrompt> Send(const std::u16string& source, const char* to, const char* cc, const char* bcc) {
     prompt.Answer(std::vector<bool>(32, true));
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(source);
     EXPECT_EQ(checker.CheckFeeling(), 0);
     EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -237,13 +239,13 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
 // element is the file's, as the settings dialog finds it again.
 TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
   testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
-  Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  checker.LoadSettings(lists);
+  store.LoadSettings(lists);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
-  checker.SaveSettings(lists);
+  store.SaveSettings(lists);
 
   const Explanation explained = Run(PlainMessage("本文\r\ncut"), "b@other.example");
   ASSERT_EQ(explained.signatures.size(), 2u);

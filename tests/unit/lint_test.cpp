@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "checks/Checker.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
@@ -120,14 +119,14 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
 TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
   WriteSignatureFile("$$$1234亜1.txt", "cut\r\n");
   WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
-  Checker checker(folder.Path().c_str(), "mb/", [](const PromptRequest&) { return false; });
+  SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  checker.LoadSettings(lists);
+  store.LoadSettings(lists);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
-  checker.SaveSettings(lists);
-  checker.LoadSettings(lists);
+  store.SaveSettings(lists);
+  store.LoadSettings(lists);
   ASSERT_EQ(lists.signatures.RootCount(), 3u);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     ASSERT_EQ(lists.signatures.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";

@@ -81,7 +81,7 @@ class OutgoingHookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InitializePlugin(FakeHost()));
-    ActiveChecker = std::make_unique<Checker>(folder.Path().c_str(), "mb/", prompt.Callable());
+    StartChecking(folder.Path().c_str(), "mb/", prompt.Callable());
     compose = FakeCompose{};
     compose.headers["To"] = "Jiro <jiro@example.co.jp>";
     folder.WriteSettings(
@@ -265,7 +265,7 @@ TEST_F(OutgoingHookTest, HeaderValuesAtTheBufferEdge) {
 
 TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucceeds) {
   Compose("結婚してください");
-  ActiveChecker.reset();
+  StopChecking();
   failStart = true;
   EXPECT_EQ(OnStart(), 0);
   ASSERT_EQ(ActiveChecker, nullptr);
@@ -287,7 +287,7 @@ TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucc
 
 TEST_F(OutgoingHookTest, WithoutACheckerEveryMessageGoes) {
   Compose("結婚してください");
-  ActiveChecker.reset();
+  StopChecking();
   EXPECT_EQ(Send({}), 0);
   EXPECT_TRUE(compose.calls.empty());
 }

@@ -81,8 +81,8 @@ TEST_F(PluginLifecycle, StartAsksForMailBoxThenDataFolderAndKeepsCopies) {
   ASSERT_NE(pw::ActiveChecker, nullptr);
   dataFolder.assign("changed...");
   mailBox.assign("changed..");
-  EXPECT_EQ(pw::ActiveChecker->DataFolder(), "C:\\Becky!\\");
-  EXPECT_EQ(pw::ActiveChecker->MailBox(), "1234abcd\\");
+  EXPECT_EQ(pw::ActiveStore->DataFolder(), "C:\\Becky!\\");
+  EXPECT_EQ(pw::ActiveStore->MailBox(), "1234abcd\\");
 
   EXPECT_EQ(pw::OnExit(), 0);
   EXPECT_EQ(pw::ActiveChecker, nullptr);
@@ -95,8 +95,8 @@ TEST_F(PluginLifecycle, NullTextsFromTheHostCountAsEmpty) {
   host.mailBox = nullptr;
   EXPECT_EQ(pw::OnStart(), 0);
   ASSERT_NE(pw::ActiveChecker, nullptr);
-  EXPECT_EQ(pw::ActiveChecker->DataFolder(), "");
-  EXPECT_EQ(pw::ActiveChecker->MailBox(), "");
+  EXPECT_EQ(pw::ActiveStore->DataFolder(), "");
+  EXPECT_EQ(pw::ActiveStore->MailBox(), "");
 }
 
 TEST_F(PluginLifecycle, WithoutABindingStartCreatesNothing) {

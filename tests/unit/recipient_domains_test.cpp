@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "platform/files.h"
 
 namespace {
@@ -40,14 +41,13 @@ const Case kCases[] = {
 TEST(RecipientDomains, CollectsDomainsFromToCcAndBcc) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    pw::Checker checker("data", "box", NeverYes);
-    checker.CollectRecipientDomains(c.to, c.cc, c.bcc);
-    EXPECT_EQ(checker.RecipientDomains().Items(), c.domains);
+    EXPECT_EQ(pw::CollectRecipientDomains(c.to, c.cc, c.bcc).Items(), c.domains);
   }
 }
 
 TEST(RecipientDomains, EachCollectionStartsAfresh) {
-  pw::Checker checker("data", "box", NeverYes);
+  pw::SettingsStore store("data", "box");
+  pw::Checker checker(store, NeverYes);
   checker.CollectRecipientDomains("a@one.example", "", "");
   checker.CollectRecipientDomains("b@two.example", "", "");
   EXPECT_EQ(checker.RecipientDomains().Items(), Domains{"two.example"});
@@ -59,24 +59,26 @@ TEST(RecipientDomains, ListAddsInOrderAndDropsCaseInsensitiveDuplicates) {
   EXPECT_EQ(list.Items(), (Domains{"", "A.example", "b.example", "c.example"}));
 }
 
-TEST(ActiveChecker, CopiesItsFoldersAndNullCountsAsEmpty) {
+TEST(SettingsStore, CopiesItsFoldersAndNullCountsAsEmpty) {
   std::string data = "D";
-  pw::Checker checker(data.c_str(), nullptr, NeverYes);
+  pw::SettingsStore store(data.c_str(), nullptr);
+  pw::Checker checker(store, NeverYes);
   data[0] = 'X';
-  EXPECT_EQ(checker.DataFolder(), "D");
-  EXPECT_EQ(checker.MailBox(), "");
+  EXPECT_EQ(store.DataFolder(), "D");
+  EXPECT_EQ(store.MailBox(), "");
   EXPECT_EQ(checker.Message(), nullptr);
   EXPECT_TRUE(checker.RecipientDomains().Items().empty());
 }
 
-TEST(ActiveChecker, SettingsFileLiesInTheDataFolder) {
+TEST(SettingsStore, SettingsFileLiesInTheDataFolder) {
   const std::string d(1, pw::files::kPathDelimiter);
-  EXPECT_EQ(pw::Checker(("data" + d).c_str(), "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
-  EXPECT_EQ(pw::Checker("data", "", NeverYes).SettingsFilePath(), "data" + d + "Postwarden.xml");
+  EXPECT_EQ(pw::SettingsStore(("data" + d).c_str(), "").SettingsFilePath(), "data" + d + "Postwarden.xml");
+  EXPECT_EQ(pw::SettingsStore("data", "").SettingsFilePath(), "data" + d + "Postwarden.xml");
 }
 
 TEST(ActiveChecker, EachSourceReplacesTheMessage) {
-  pw::Checker checker("data", "box", NeverYes);
+  pw::SettingsStore store("data", "box");
+  pw::Checker checker(store, NeverYes);
   checker.SetSource(u"Subject: one\r\n\r\nfirst\r\n");
   ASSERT_NE(checker.Message(), nullptr);
   EXPECT_EQ(checker.Message()->Body(), u"first");

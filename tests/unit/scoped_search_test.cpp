@@ -42,7 +42,8 @@ class ScopedSearchTest : public ::testing::Test {
     bool attachment;
   };
   Found Find(const std::string& body) {
-    Checker checker(folder.Path().c_str(), "mb/");
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, ShowPrompt);
     checker.SetSource(PlainMessage(body));
     return {!checker.FindFeeling().keywords.empty(), !checker.FindAttachment().keywords.empty()};
   }
@@ -131,7 +132,8 @@ TEST_F(ScopedSearchTest, OnlyTheValueOneSwitchesOn) {
 TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, true}));
   testing::ScriptedPrompt prompt;
-  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, prompt.Callable());
   checker.SetSource(PlainMessage("承知しました。\r\n\r\n> 資料を添付します。" + std::string(kSignature)));
   prompt.Answer({});
   EXPECT_EQ(checker.CheckFeeling(), 0);
@@ -149,7 +151,8 @@ TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
 // body and the part it touches there.
 TEST_F(ScopedSearchTest, LeftOutFindingsNameTheQuotedLineOrTheSignature) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, false}));
-  Checker checker(folder.Path().c_str(), "mb/");
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, ShowPrompt);
   checker.SetSource(PlainMessage("了解です。\r\n\r\n>添付します" + std::string(kSignature)));
 
   const checks::AttachmentFindings attachment = checker.FindAttachment(KeywordDetail::WithLeftOut);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "checks/Checker.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "plugin/Plugin.h"
@@ -86,9 +85,9 @@ class SettingsDialogKeyboardTest : public ::testing::Test {
     std::filesystem::create_directory(temp.Path() / "box");
     WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
     WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    ActiveChecker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
+    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ShowPrompt);
   }
-  void TearDown() override { ActiveChecker.reset(); }
+  void TearDown() override { StopChecking(); }
 
   TempFolder temp;
   std::string mailBox;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "checks/Checker.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -70,7 +69,7 @@ struct ScriptedUser {
 class SettingsDialogTest : public pw::testing::MailboxTest {
  protected:
   SettingsDialogModel& Show() {
-    model = std::make_unique<SettingsDialogModel>(*checker, user.Services());
+    model = std::make_unique<SettingsDialogModel>(*store, user.Services());
     model->Open();
     return *model;
   }
@@ -309,11 +308,11 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
 
 TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
   const StateCase& c = GetParam();
-  Checker checker("", "");
+  SettingsStore store("", "");
   ScriptedUser user;
   for (const bool startDisabled : {false, true}) {
     SCOPED_TRACE(startDisabled ? "every command disabled before" : "every command enabled before");
-    SettingsDialogModel dialog(checker, user.Services());
+    SettingsDialogModel dialog(store, user.Services());
     Fill(dialog.Lists());
     if (startDisabled) DisableAll(dialog);
     SettingsTree& tree = dialog.Tree(c.page);
@@ -401,7 +400,7 @@ TEST_F(SettingsDialogTest, AnErrorInACommandIsReportedAndTheDialogGoesOn) {
   services.inputKeyword = [](const std::string&, const std::string&, std::string&) -> bool {
     throw Error("input failed");
   };
-  SettingsDialogModel dialog(*checker, services);
+  SettingsDialogModel dialog(*store, services);
   dialog.Open();
   dialog.SetPage(SettingsPage::AttachmentKeywords);
   EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));

@@ -159,9 +159,9 @@ class SettingsDialogViewTest : public ::testing::Test {
     std::filesystem::create_directory(temp.Path() / "box");
     WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
     WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    ActiveChecker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
+    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ShowPrompt);
   }
-  void TearDown() override { ActiveChecker.reset(); }
+  void TearDown() override { StopChecking(); }
 
   // A control anywhere in the form, pages included.
   static HWND Find(HWND form, int id) {
@@ -195,7 +195,8 @@ class SettingsDialogViewTest : public ::testing::Test {
 
   // Whether a message to `to` ending with the signature goes out unasked.
   int CheckTo(const std::string& to, testing::ScriptedPrompt& prompt) {
-    Checker checker(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
+    Checker checker(store, prompt.Callable());
     checker.SetSource(testing::PlainMessage("Hello\r\n\r\nTaro\r\nSales"));
     checker.CollectRecipientDomains(to.c_str(), "", "");
     return checker.CheckSignature();
@@ -422,7 +423,8 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
   testing::ScriptedPrompt before;
   before.Answer({true, true});
   {
-    Checker checker(temp.Ansi().c_str(), mailBox.c_str(), before.Callable());
+    SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
+    Checker checker(store, before.Callable());
     checker.SetSource(reply);
     EXPECT_EQ(checker.CheckFeeling(), 0);
     EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -479,7 +481,8 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
 
   testing::ScriptedPrompt after;
   after.Answer({});
-  Checker checker(temp.Ansi().c_str(), mailBox.c_str(), after.Callable());
+  SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
+  Checker checker(store, after.Callable());
   checker.SetSource(reply);
   EXPECT_EQ(checker.CheckFeeling(), 0);
   EXPECT_EQ(checker.CheckAttachment(), 0);

@@ -79,8 +79,8 @@ class SettingsFileTest : public pw::testing::MailboxTest {
 };
 
 TEST_F(SettingsFileTest, SavingNothingWritesTheDeclarationAndThreeEmptyGroups) {
-  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
-  EXPECT_TRUE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(store->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath()),
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
             "<config_root><config_group_of_sign/><config_group_of_attachfile/><config_group_of_custmized/>"
@@ -91,7 +91,7 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
   AddSignature("$$$00001Work.txt", "Work\n");
   AddSignature("$$$00002Home.txt", "Home\n");
   AddSignature("$$$00003Blank.txt", "");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     TreeNode* signature = lists.signatures.Root(i);
     const std::string name = signature->Text();
@@ -112,11 +112,11 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
   const std::vector<std::string> attach = Dump(lists.attachmentKeywords);
   const std::vector<std::string> feeling = Dump(lists.feelingKeywords);
 
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
   EXPECT_NE(ReadBytes(SettingsPath()).find("a&lt;b&amp;c"), std::string::npos);
 
   // Loading again into the same lists must not keep anything of before.
-  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
   EXPECT_EQ(SortedDump(lists.signatures), domains);
   EXPECT_EQ(Dump(lists.attachmentKeywords), attach);
   EXPECT_EQ(Dump(lists.feelingKeywords), feeling);
@@ -135,11 +135,11 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
 TEST_F(SettingsFileTest, ASignatureTextIsStoredWholeBeforeItsDomains) {
   AddSignature("$$$00001Taro.txt", "  Taro Yamada\n  Example Corp.\n");
   AddSignature("$$$00002Blank.txt", "");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
 
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
@@ -172,11 +172,11 @@ TEST_F(SettingsFileTest, RepeatedGroupsAreReadInOrderAndSavedAsOne) {
              "<config_group_of_custmized><keyword_of_custmized><message_of_custmized>m2</message_of_custmized>"
              "</keyword_of_custmized></config_group_of_custmized>"
              "</settings>");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"k1", "k2", "k3"}));
   EXPECT_EQ(Dump(lists.feelingKeywords), (std::vector<std::string>{"f1 [m1]", " [m2]"}));
 
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Name(), u"config_root");
@@ -196,7 +196,7 @@ TEST_F(SettingsFileTest, EverySignatureOfANameGetsTheDomainsOfEverySignOfThatNam
              "</config_group_of_sign><config_group_of_sign>"
              "<sign name=\"Work\"><domain>c.example</domain></sign>"
              "</config_group_of_sign></config_root>");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example,b.example,c.example]",
                                                              "Work [a.example,b.example,c.example]"}));
 }
@@ -217,14 +217,14 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
              "<sign name=\"Gone\"><domain>g1.example</domain><domain>g2.example</domain></sign>"
              "</config_group_of_sign></config_root>");
 
-  const SettingsLoadResult loaded = checker->LoadSettings(lists);
+  const SettingsLoadResult loaded = store->LoadSettings(lists);
   EXPECT_EQ(loaded.errors.size(), 1u);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Fine [f.example]"}));
 
   // A second showing of the same file must not carry the untaken signs twice.
-  checker->SaveSettings(lists);
-  checker->LoadSettings(lists);
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
+  store->LoadSettings(lists);
+  store->SaveSettings(lists);
 
   EXPECT_NE(ReadBytes(SettingsPath())
                 .find("<config_group_of_sign>"
@@ -254,13 +254,14 @@ TEST_F(SettingsFileTest, AKeptSignDividedByACommentAnInstructionOrCdataIsSavedBa
                                            "<config_group_of_sign>") +
                                    sign + "</config_group_of_sign></config_root>");
     SettingsLists showing;
-    checker->LoadSettings(showing);
-    checker->SaveSettings(showing);
+    store->LoadSettings(showing);
+    store->SaveSettings(showing);
     EXPECT_NE(ReadBytes(SettingsPath()).find(sign), std::string::npos) << ReadBytes(SettingsPath());
 
     testing::ScriptedPrompt prompt;
     prompt.Answer({false});
-    Checker sending(temp.Ansi().c_str(), mailBox.c_str(), prompt.Callable());
+    SettingsStore sendingStore(temp.Ansi().c_str(), mailBox.c_str());
+    Checker sending(sendingStore, prompt.Callable());
     sending.SetSource(testing::PlainMessage("Hello\r\n\r\n--\r\nOther"));
     sending.CollectRecipientDomains("x@a.example", "", "");
     EXPECT_EQ(sending.CheckSignature(), -1) << "the signature still counts as \"--Other\"";
@@ -276,9 +277,9 @@ TEST_F(SettingsFileTest, KeptSignsWithNamesOfEveryKindAreSavedBack) {
       "<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>"
       "</config_group_of_sign><config_group_of_attachfile/><config_group_of_custmized/></config_root>");
   WriteBytes(SettingsPath(), file);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   ASSERT_EQ(lists.file.untakenSigns.size(), 1u);
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
   EXPECT_NE(ReadBytes(SettingsPath()).find(Utf8ToAnsi("<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>")),
             std::string::npos)
       << ReadBytes(SettingsPath());
@@ -295,8 +296,8 @@ TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsK
       "<sign name=\"Gone\" \xE1\xBC\x9F" "a=\"1\" b=\"2\"><\xE1\xBC\x9F>x<k/></\xE1\xBC\x9F><domain>g.example</domain></sign>"
       "</config_group_of_sign></config_root>";
   WriteBytes(SettingsPath(), file);
-  checker->LoadSettings(lists);
-  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  store->LoadSettings(lists);
+  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), file);
   EXPECT_NE(ReadBytes(SettingsPath())
                 .find("<sign name=\"Taro\">Taro&#13;\n<domain>t.example</domain></sign>"
@@ -305,7 +306,7 @@ TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsK
       << ReadBytes(SettingsPath());
 
   SettingsLists again;
-  EXPECT_TRUE(checker->LoadSettings(again).errors.empty());
+  EXPECT_TRUE(store->LoadSettings(again).errors.empty());
   EXPECT_EQ(Dump(again.signatures), (std::vector<std::string>{"Taro [t.example]"}));
   EXPECT_FALSE(again.file.keepOldFile);
 }
@@ -317,11 +318,11 @@ TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
     std::filesystem::remove(target);
     if (folderAtLoad) std::filesystem::create_directory(target);
     SettingsLists showing;
-    checker->LoadSettings(showing);
+    store->LoadSettings(showing);
     std::filesystem::create_directory(target);
     showing.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
     try {
-      checker->SaveSettings(showing);
+      store->SaveSettings(showing);
       ADD_FAILURE() << "the save succeeded";
     } catch (const Error& e) {
       EXPECT_STRNE(e.what(), "");
@@ -337,10 +338,10 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   const std::string old = "<config_root/>";
   WriteBytes(SettingsPath(), old);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
   std::filesystem::permissions(temp.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-  EXPECT_THROW(checker->SaveSettings(lists), Error);
+  EXPECT_THROW(store->SaveSettings(lists), Error);
   EXPECT_EQ(ReadBytes(SettingsPath()), old);
 #endif
 }
@@ -348,19 +349,19 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
 TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) {
   const std::string old = "<config_root><config_group_of_attachfile>";
   WriteBytes(SettingsPath(), old);
-  EXPECT_TRUE(checker->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
   lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
 
-  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
   // The second save of the same showing replaces a good file; the kept one stays.
-  EXPECT_TRUE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_TRUE(store->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 
   SettingsLists again;
-  checker->LoadSettings(again);
+  store->LoadSettings(again);
   EXPECT_EQ(Dump(again.attachmentKeywords), std::vector<std::string>{"k"});
-  EXPECT_TRUE(checker->SaveSettings(again).notice.empty());
+  EXPECT_TRUE(store->SaveSettings(again).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 }
 
@@ -400,9 +401,9 @@ TEST_F(SettingsFileTest, TheOldFileIsKeptUnderTheFirstFreeBackupName) {
     for (const std::string& name : c.takenFolders) std::filesystem::create_directory(FsPathOf(SettingsPath() + name));
     WriteBytes(SettingsPath(), "");
     SettingsLists showing;
-    checker->LoadSettings(showing);
+    store->LoadSettings(showing);
 
-    const std::string notice = checker->SaveSettings(showing).notice;
+    const std::string notice = store->SaveSettings(showing).notice;
     EXPECT_NE(notice.find(SettingsPath() + c.expected), std::string::npos) << AnsiToUtf8(notice);
     EXPECT_EQ(ReadBytes(SettingsPath() + c.expected), "");
     for (const std::string& name : c.takenFiles) EXPECT_EQ(ReadBytes(SettingsPath() + name), good) << name;
@@ -413,12 +414,12 @@ TEST_F(SettingsFileTest, TheOldFileIsKeptUnderTheFirstFreeBackupName) {
 }
 
 // The file of each save, loaded and saved again, without edits in between.
-std::vector<std::string> SavesInARow(Checker& checker, const std::string& path, int count) {
+std::vector<std::string> SavesInARow(const SettingsStore& store, const std::string& path, int count) {
   std::vector<std::string> saves;
   for (int i = 0; i < count; ++i) {
     SettingsLists showing;
-    checker.LoadSettings(showing);
-    checker.SaveSettings(showing);
+    store.LoadSettings(showing);
+    store.SaveSettings(showing);
     saves.push_back(ReadBytes(path));
   }
   return saves;
@@ -454,7 +455,7 @@ TEST_F(SettingsFileTest, ASecondSaveWithoutEditsWritesTheSameBytes) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(temp.Path() / "Postwarden.xml");
     if (!c.file.empty()) WriteBytes(SettingsPath(), c.file);
-    const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 3);
+    const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 3);
     EXPECT_EQ(saves[1], saves[0]);
     EXPECT_EQ(saves[2], saves[0]);
   }
@@ -465,33 +466,33 @@ TEST_F(SettingsFileTest, ASecondSaveWithoutEditsWritesTheSameBytes) {
 // through UTF-16 as it was: its stored element must still be found again.
 TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
   AddSignature("$$$1234\x88\x9F" "1.txt", "Taro\n");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   ASSERT_EQ(lists.signatures.RootCount(), 1u);
   EXPECT_EQ(lists.signatures.Root(0)->Text(), "\x9F" "1");
   lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
 
-  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 3);
+  const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 3);
   EXPECT_EQ(saves[0], ReadBytes(SettingsPath()));
   EXPECT_EQ(saves[1], saves[0]);
   EXPECT_EQ(saves[2], saves[0]);
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(saved->ElementsByTagName(u"sign").size(), 1u);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_EQ(Dump(lists.signatures), std::vector<std::string>{"\x9F" "1 [a.example]"});
 }
 
 TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
   AddSignature("$$$00001Work.txt", "one\n");
   AddSignature("$$$00002Work.txt", "two\n");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
-  checker->SaveSettings(lists);
+  store->SaveSettings(lists);
 
-  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 4);
+  const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 4);
   for (const std::string& bytes : saves) EXPECT_EQ(bytes, saves[0]);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example]", "Work [a.example]"}));
 
   // Repeats inside the file are taken once as well.
@@ -499,7 +500,7 @@ TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
              "<config_root><config_group_of_sign><sign name=\"Work\"><domain>a.example</domain>"
              "<domain>b.example</domain><domain>a.example</domain></sign>"
              "<sign name=\"Work\"><domain>b.example</domain></sign></config_group_of_sign></config_root>");
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_EQ(Dump(lists.signatures),
             (std::vector<std::string>{"Work [a.example,b.example]", "Work [a.example,b.example]"}));
 }
@@ -514,15 +515,15 @@ TEST_F(SettingsFileTest, AFileWithInvalidBytesLoadsWithAWarningAndIsKept) {
                           "<message_of_custmized>m</message_of_custmized></keyword_of_custmized>"
                           "</config_group_of_custmized></config_root>";
   WriteBytes(SettingsPath(), old);
-  const SettingsLoadResult loaded = checker->LoadSettings(lists);
+  const SettingsLoadResult loaded = store->LoadSettings(lists);
   EXPECT_TRUE(loaded.errors.empty());
   ASSERT_EQ(loaded.warnings.size(), 1u);
   EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"a?", "b"}));
   ASSERT_EQ(lists.feelingKeywords.RootCount(), 1u);
 
-  EXPECT_FALSE(checker->SaveSettings(lists).notice.empty());
+  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
-  const std::vector<std::string> saves = SavesInARow(*checker, SettingsPath(), 2);
+  const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 2);
   EXPECT_EQ(saves[0], saves[1]);
   EXPECT_FALSE(std::filesystem::exists(FsPathOf(SettingsPath() + ".1.bak"))) << "a clean file needs no backup";
 }
@@ -567,8 +568,8 @@ TEST_F(SettingsFileTest, AFileHoldingWhatTheSaveDropsIsKeptFirst) {
     const std::string old = "<config_root>" + c.groups + "</config_root>";
     WriteBytes(SettingsPath(), old);
     SettingsLists showing;
-    checker->LoadSettings(showing);
-    EXPECT_EQ(checker->SaveSettings(showing).notice.empty(), !c.kept);
+    store->LoadSettings(showing);
+    EXPECT_EQ(store->SaveSettings(showing).notice.empty(), !c.kept);
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.kept ? old : "");
   }
 }
@@ -640,14 +641,14 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
     WriteBytes(SettingsPath(), old);
     const std::vector<std::string> before = FolderEntries(temp.Path());
     SettingsLists showing;
-    checker->LoadSettings(showing);
+    store->LoadSettings(showing);
     showing.attachmentKeywords.AddRoot(std::string(4000, 'n'), kImageAttachKeyword);
 
     injected = {c.step, c.pathSuffix, c.code};
     {
       FaultHookScope hook;
       try {
-        checker->SaveSettings(showing);
+        store->SaveSettings(showing);
         ADD_FAILURE() << "the save succeeded";
       } catch (const Error& e) {
         // What the settings dialog shows: the file and the system's reason.
@@ -666,10 +667,10 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
 
     // Nothing of the showing was lost: the next save goes through, keeping
     // the old file first where it had to.
-    EXPECT_EQ(checker->SaveSettings(showing).notice.empty(), !backup);
+    EXPECT_EQ(store->SaveSettings(showing).notice.empty(), !backup);
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), backup ? old : "");
     SettingsLists reloaded;
-    checker->LoadSettings(reloaded);
+    store->LoadSettings(reloaded);
     EXPECT_EQ(reloaded.attachmentKeywords.RootCount(), backup ? 1u : 2u);
   }
 }
@@ -714,25 +715,25 @@ constexpr char kGroups[] =
     "</config_group_of_attachfile><config_group_of_custmized/>";
 
 // The file's scope element after one showing that applies `edit` and saves.
-std::string SaveWith(Checker& checker, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
+std::string SaveWith(const SettingsStore& store, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
   SettingsLists showing;
-  checker.LoadSettings(showing);
+  store.LoadSettings(showing);
   edit(showing.scope);
-  checker.SaveSettings(showing);
+  store.SaveSettings(showing);
   return ReadBytes(path);
 }
 
 TEST_F(SettingsFileTest, AFileWithoutTheScopeElementLoadsAllOffAndStaysWithoutIt) {
   const std::string file = std::string(kHead) + kGroups + "</config_root>";
   WriteBytes(SettingsPath(), file);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_FALSE(lists.scope.switches.attachment.Any());
   EXPECT_FALSE(lists.scope.switches.feeling.Any());
   EXPECT_FALSE(lists.scope.element);
-  EXPECT_EQ(SavesInARow(*checker, SettingsPath(), 2), (std::vector<std::string>{file, file}));
+  EXPECT_EQ(SavesInARow(*store, SettingsPath(), 2), (std::vector<std::string>{file, file}));
 
   // A switch turned on brings the element, after the groups, with all four.
-  EXPECT_EQ(SaveWith(*checker, SettingsPath(), [](KeywordScopeSettings& s) { s.switches.feeling.quotes = true; }),
+  EXPECT_EQ(SaveWith(*store, SettingsPath(), [](KeywordScopeSettings& s) { s.switches.feeling.quotes = true; }),
             std::string(kHead) + kGroups +
                 "<config_of_keyword_scope skip_quote_of_attachfile=\"0\" skip_sign_of_attachfile=\"0\" "
                 "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"0\"/></config_root>");
@@ -744,14 +745,14 @@ TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwi
       "other=\"b\"><note>kept &amp; here</note></config_of_keyword_scope>";
   const std::string file = std::string(kHead) + kGroups + element + "</config_root>";
   WriteBytes(SettingsPath(), file);
-  checker->LoadSettings(lists);
+  store->LoadSettings(lists);
   EXPECT_FALSE(lists.scope.switches.attachment.quotes) << "only \"1\" is on";
   EXPECT_FALSE(lists.scope.switches.attachment.signature);
   EXPECT_FALSE(lists.scope.switches.feeling.quotes);
   EXPECT_TRUE(lists.scope.switches.feeling.signature);
-  EXPECT_EQ(SavesInARow(*checker, SettingsPath(), 2), (std::vector<std::string>{file, file}));
+  EXPECT_EQ(SavesInARow(*store, SettingsPath(), 2), (std::vector<std::string>{file, file}));
 
-  EXPECT_EQ(SaveWith(*checker, SettingsPath(),
+  EXPECT_EQ(SaveWith(*store, SettingsPath(),
                      [](KeywordScopeSettings& s) {
                        s.switches.attachment.quotes = true;
                        s.switches.attachment.signature = true;
@@ -763,10 +764,11 @@ TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwi
                 "</config_root>");
 
   // What the dialog wrote is what the checks read.
-  checker->SetSource(testing::PlainMessage("> k"));
-  EXPECT_TRUE(checker->FindAttachment().keywords.empty());
-  checker->SetSource(testing::PlainMessage("k"));
-  EXPECT_EQ(checker->FindAttachment().keywords.size(), 1u);
+  Checker checker(*store, Prompt());
+  checker.SetSource(testing::PlainMessage("> k"));
+  EXPECT_TRUE(checker.FindAttachment().keywords.empty());
+  checker.SetSource(testing::PlainMessage("k"));
+  EXPECT_EQ(checker.FindAttachment().keywords.size(), 1u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "checks/Checker.h"
+#include "settings/SettingsStore.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -92,14 +92,14 @@ inline std::vector<RefusedFile> RefusedSettingsFiles(const std::string& content,
   };
 }
 
-// A data folder with an empty mailbox and a checker over both: where the
+// A data folder with an empty mailbox and a settings store over both: where the
 // settings file and the settings dialog are tried.
 class MailboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mailBox = std::string("box") + files::kPathDelimiter;
     std::filesystem::create_directory(temp.Path() / "box");
-    checker = std::make_unique<Checker>(temp.Ansi().c_str(), mailBox.c_str());
+    store = std::make_unique<SettingsStore>(temp.Ansi().c_str(), mailBox.c_str());
   }
 
   std::string SettingsPath() const { return temp.Ansi() + "Postwarden.xml"; }
@@ -109,7 +109,7 @@ class MailboxTest : public ::testing::Test {
 
   TempFolder temp;
   std::string mailBox;
-  std::unique_ptr<Checker> checker;
+  std::unique_ptr<SettingsStore> store;
 };
 
 }  // namespace pw::testing

@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
-#include "checks/SettingsDocument.h"
 #include "checks/Checker.h"
+#include "settings/RunSettingsFile.h"
+#include "settings/SettingsSchema.h"
+#include "settings/SettingsStore.h"
 #include "platform/xml.h"
 #include "unit/checks_fixture.h"
 
@@ -23,7 +25,7 @@ const char kEverything[] =
     "<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>M</message_of_custmized>"
     "</keyword_of_custmized></config_group_of_custmized>";
 
-TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
+TEST(RunSettingsFileTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file at all
@@ -49,7 +51,8 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
     testing::TempDataFolder folder;
     if (!c.bytes.empty()) folder.WriteBytes(c.bytes);
     prompt.Answer({});
-    Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
     checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
     checker.CollectRecipientDomains("x@other.com", "", "");
     EXPECT_EQ(checker.CheckFeeling(), 0);
@@ -59,10 +62,11 @@ TEST(SettingsDocumentTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
   }
 }
 
-TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
+TEST(RunSettingsFileTest, EveryCheckReadsTheFileAnew) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, prompt.Callable());
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   prompt.Answer({});
@@ -79,10 +83,11 @@ TEST(SettingsDocumentTest, EveryCheckReadsTheFileAnew) {
 // One run parses the file once while it stays the same; a file changed
 // between two checks of the run, even to one of the same size, counts from
 // the next check on.
-TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
+TEST(RunSettingsFileTest, AFileChangedWithinARunCountsFromTheNextCheck) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, prompt.Callable());
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   auto settings = [](const char* attachmentKeyword) {
@@ -108,10 +113,11 @@ TEST(SettingsDocumentTest, AFileChangedWithinARunCountsFromTheNextCheck) {
 // One walk over the body finds the keywords of both checks: each check still
 // gets its own list's keywords, in its file order, where each first begins,
 // and a keyword in both lists in both.
-TEST(SettingsDocumentTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
+TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, prompt.Callable());
   folder.WriteSettings(
       "<config_group_of_custmized><keyword_of_custmized>添付</keyword_of_custmized>"
       "<keyword_of_custmized>結婚</keyword_of_custmized><keyword_of_custmized>退職</keyword_of_custmized>"
@@ -132,10 +138,11 @@ TEST(SettingsDocumentTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
 
 // The keywords of a file are read together; each still reads as it would on
 // its own, a character Shift_JIS cannot hold becoming its own '?'.
-TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
+TEST(RunSettingsFileTest, KeywordsReadTogetherKeepTheirOwnTexts) {
   testing::TempDataFolder folder;
   testing::ScriptedPrompt prompt;
-  Checker checker(folder.Path().c_str(), "mb/", prompt.Callable());
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, prompt.Callable());
   folder.WriteSettings(
       "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
       "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"
@@ -154,12 +161,12 @@ TEST(SettingsDocumentTest, KeywordsReadTogetherKeepTheirOwnTexts) {
 // it, as UTF-8 for readable failures.
 std::string Digest(const std::vector<xml::NodePtr>& elements) {
   std::string out;
-  auto text = [](const xml::Node& node) { return Utf16ToUtf8(checks::LeadingText(node)); };
+  auto text = [](const xml::Node& node) { return Utf16ToUtf8(schema::OwnText(node)); };
   for (const xml::NodePtr& element : elements) {
     out += "[" + text(*element);
     if (xml::NodePtr first = element->FirstChild()) out += "|kind " + std::to_string(static_cast<int>(first->Kind()));
     std::string message;
-    if (checks::FirstChildElementText(*element, u"message_of_custmized", message)) out += "|message " + AnsiToUtf8(message);
+    if (schema::FirstChildOwnText(*element, u"message_of_custmized", message)) out += "|message " + AnsiToUtf8(message);
     if (auto name = element->Attribute(u"name")) out += "|name " + Utf16ToUtf8(*name);
     for (const xml::NodePtr& domain : element->ChildElements(u"domain")) out += "|domain " + text(*domain);
     out += "]";
@@ -192,10 +199,10 @@ std::string ReadThroughTheDocument(const std::string& path) {
 }
 
 std::string ReadThroughTheSelection(const std::string& path) {
-  std::optional<xml::Selection> selection = checks::SelectSettings(path);
+  std::optional<xml::Selection> selection = SelectSettings(path);
   if (!selection) return "not loaded";
   std::string out;
-  for (std::size_t list : {checks::kFeelingList, checks::kAttachmentList, checks::kSignatureList}) {
+  for (std::size_t list : {schema::kFeelingList, schema::kAttachmentList, schema::kSignatureList}) {
     out += Digest(selection->elements[list]) + "\n";
   }
   return out + RootDigest(*selection->root);
@@ -212,7 +219,7 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
 // The checks read only part of the file in one pass; what they read must be
 // what the loaded document gives, for every file the tests and the demo use
 // and for the forms a file may take.
-TEST(SettingsDocumentTest, TheChecksReadWhatTheDocumentHolds) {
+TEST(RunSettingsFileTest, TheChecksReadWhatTheDocumentHolds) {
   testing::TempDataFolder folder;
   const std::string groups[] = {
       kEverything,
@@ -289,7 +296,7 @@ TEST(SettingsDocumentTest, TheChecksReadWhatTheDocumentHolds) {
 
 // Files put together at random from the pieces a settings file is made of,
 // well-formed or cut short.
-TEST(SettingsDocumentTest, GeneratedFilesReadAsTheDocumentHoldsThem) {
+TEST(RunSettingsFileTest, GeneratedFilesReadAsTheDocumentHoldsThem) {
   testing::TempDataFolder folder;
   const char* const names[] = {"keyword_of_custmized", "keyword_of_attachfile", "sign", "message_of_custmized",
                                "domain", "config_of_keyword_scope", "group"};

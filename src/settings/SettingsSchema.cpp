@@ -1,0 +1,60 @@
+#include "settings/SettingsSchema.h"
+
+#include "platform/text.h"
+#include "platform/xml.h"
+
+namespace pw::schema {
+
+bool SwitchOn(const std::optional<std::u16string>& value) { return value && *value == kSwitchOn; }
+
+checks::KeywordScope ReadScope(const xml::Node& element) {
+  checks::KeywordScope scope;
+  for (const ScopeAttribute& attribute : kScopeAttributes) {
+    (scope.*attribute.part).*attribute.which = SwitchOn(element.Attribute(attribute.name));
+  }
+  return scope;
+}
+
+const std::vector<std::u16string>& CheckedElements() {
+  static const std::vector<std::u16string> names = {kFeelingKeyword, kAttachKeyword, kSign};
+  return names;
+}
+
+std::u16string OwnText(const xml::Node& element) {
+  xml::NodePtr first = element.FirstChild();
+  if (!first || first->Kind() == xml::NodeKind::Element) return {};
+  return first->Text();
+}
+
+std::string OwnTextAnsi(const xml::Node& element) { return Utf16ToAnsi(OwnText(element)); }
+
+bool FirstChildOwnText(const xml::Node& element, std::u16string_view name, std::string& ansiText) {
+  std::vector<xml::NodePtr> children = element.ChildElements(name);
+  if (children.empty()) return false;
+  ansiText = OwnTextAnsi(*children.front());
+  return true;
+}
+
+std::u16string WholeText(const xml::Node& element) { return element.Text(); }
+
+std::u16string LeadingTextNode(const xml::Node& element) {
+  const xml::NodePtr first = element.FirstChild();
+  return first && first->Kind() == xml::NodeKind::Text ? first->Text() : std::u16string();
+}
+
+std::u16string FirstChildText(const xml::Node& element) {
+  const xml::NodePtr first = element.FirstChild();
+  return first ? first->Text() : std::u16string();
+}
+
+bool PlainTextOnly(const xml::Node& element) {
+  const std::vector<xml::NodePtr> children = element.Children();
+  return children.empty() || (children.size() == 1 && children[0]->Kind() == xml::NodeKind::Text);
+}
+
+bool LeadsWithTextOrElement(const xml::Node& element) {
+  const xml::NodePtr first = element.FirstChild();
+  return !first || first->Kind() == xml::NodeKind::Text || first->Kind() == xml::NodeKind::Element;
+}
+
+}  // namespace pw::schema
