@@ -241,11 +241,7 @@ TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
   testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
   SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  store.LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
-    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
-  }
-  store.SaveSettings(lists);
+  testing::SaveWithADomainForEverySignature(store, lists);
 
   const Explanation explained = Run(PlainMessage("本文\r\ncut"), "b@other.example");
   ASSERT_EQ(explained.signatures.size(), 2u);

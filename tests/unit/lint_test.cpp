@@ -121,11 +121,7 @@ TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
   WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
   SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  store.LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
-    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
-  }
-  store.SaveSettings(lists);
+  testing::SaveWithADomainForEverySignature(store, lists);
   store.LoadSettings(lists);
   ASSERT_EQ(lists.signatures.RootCount(), 3u);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {

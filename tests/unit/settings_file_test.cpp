@@ -135,11 +135,7 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
 TEST_F(SettingsFileTest, ASignatureTextIsStoredWholeBeforeItsDomains) {
   AddSignature("$$$00001Taro.txt", "  Taro Yamada\n  Example Corp.\n");
   AddSignature("$$$00002Blank.txt", "");
-  store->LoadSettings(lists);
-  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
-    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
-  }
-  store->SaveSettings(lists);
+  testing::SaveWithADomainForEverySignature(*store, lists);
 
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);

@@ -92,6 +92,16 @@ inline std::vector<RefusedFile> RefusedSettingsFiles(const std::string& content,
   };
 }
 
+// Loads the store's file into `lists`, gives every signature the domain
+// "a.example" and saves, so that the save writes an element for each.
+inline void SaveWithADomainForEverySignature(const SettingsStore& store, SettingsLists& lists) {
+  store.LoadSettings(lists);
+  for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
+    lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
+  }
+  store.SaveSettings(lists);
+}
+
 // A data folder with an empty mailbox and a settings store over both: where the
 // settings file and the settings dialog are tried.
 class MailboxTest : public ::testing::Test {
