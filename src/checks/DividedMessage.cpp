@@ -12,8 +12,10 @@ namespace pw {
 
 namespace {
 
-// Positions count code units (or bytes) from 1; 0 means "not found". Signed,
-// as the division computes positions such as k - 3 that may fall below 1.
+// Positions count code units (or bytes) from 1, so that 0 is "not found" and
+// a missing mark adds nothing where positions are summed. Signed, as the
+// division computes positions such as boundaryInBody - 3 that may fall
+// below 1.
 using Pos = long long;
 
 template <typename Char>
@@ -60,14 +62,14 @@ struct Marks<char> {
 
 // Where the division falls in a source.
 struct Division {
-  Pos a = 0;  // "Content-Type: text/plain"
-  Pos p = 0;  // the blank line after it
-  Pos b = 0;  // the blank line that ends the header part
+  Pos textPart = 0;          // "Content-Type: text/plain"
+  Pos blankAfterTextPart = 0;  // the blank line after it, counted from there
+  Pos headerEnd = 0;         // the blank line that ends the header part
   bool multipart = false;
   // Within the header part.
   std::size_t boundaryFrom = 0;
   std::size_t boundaryLength = 0;
-  Pos k = 0;  // the boundary in the raw body
+  Pos boundaryInBody = 0;    // the boundary in the raw body
 };
 
 template <typename Char>
@@ -77,27 +79,27 @@ Division Locate(std::basic_string_view<Char> s) {
   Division d;
   // The blank line that ends the header of the text part, or of the whole
   // message when no text part is declared.
-  d.a = Find(M::kTextPart, s);
-  d.p = Find(M::kBlankLine, Drop(s, d.a));
-  d.b = d.a + d.p;
+  d.textPart = Find(M::kTextPart, s);
+  d.blankAfterTextPart = Find(M::kBlankLine, Drop(s, d.textPart));
+  d.headerEnd = d.textPart + d.blankAfterTextPart;
   // Without a blank line the header part is the whole source.
-  const View header = d.b >= 1 ? Slice(s, 1, d.b - 1) : s;
+  const View header = d.headerEnd >= 1 ? Slice(s, 1, d.headerEnd - 1) : s;
   if (Find(M::kMixed, header) == 0) return d;
   d.multipart = true;
 
   // Whatever stands before the CR that ends the boundary line is taken as
   // the closing quote and dropped.
-  const Pos q = Find(M::kBoundary, header);
-  const View t = Drop(header, q + 9);
-  const Pos r = Find(M::kCr, t);
-  const View boundary = r >= 2 ? Slice(t, 1, r - 2) : t;
+  const Pos boundaryMark = Find(M::kBoundary, header);
+  const View afterMark = Drop(header, boundaryMark - 1 + static_cast<Pos>(M::kBoundary.size()));
+  const Pos lineEnd = Find(M::kCr, afterMark);
+  const View boundary = lineEnd >= 2 ? Slice(afterMark, 1, lineEnd - 2) : afterMark;
   if (!boundary.empty()) {
     d.boundaryFrom = static_cast<std::size_t>(boundary.data() - header.data());
     d.boundaryLength = boundary.size();
   }
   // The two characters in front of the boundary are its leading "--"; the
   // attachment part begins with the boundary itself.
-  d.k = Find(boundary, Drop(s, d.b + 2));
+  d.boundaryInBody = Find(boundary, Drop(s, d.headerEnd + 2));
   return d;
 }
 
@@ -132,8 +134,8 @@ DividedMessage::DividedMessage(std::string_view ansi) {
   // nothing after it that could move the division. Else the whole source is
   // widened, as the bytes cannot tell.
   const Division proposed = Locate(ansi);
-  const Pos cut = proposed.b + 2 + proposed.k - 1;
-  if (proposed.multipart && proposed.p >= 1 && proposed.k >= 3 && cut < static_cast<Pos>(ansi.size()) &&
+  const Pos cut = proposed.headerEnd + 2 + proposed.boundaryInBody - 1;
+  if (proposed.multipart && proposed.blankAfterTextPart >= 1 && proposed.boundaryInBody >= 3 && cut < static_cast<Pos>(ansi.size()) &&
       EndsOnCharacter(ansi, static_cast<std::size_t>(cut))) {
     const auto at = static_cast<std::size_t>(cut);
     std::size_t end = std::min(at + proposed.boundaryLength, ansi.size());
@@ -150,9 +152,9 @@ DividedMessage::DividedMessage(std::string_view ansi) {
     // bytes after the widened text lack cannot be there.
     const std::size_t rest = end - std::min(end, Marks<char>::kTextPart.size() - 1);
     const bool textPartSettled =
-        confirmed.a >= 1 || checks::FindFirst(ansi.substr(rest), Marks<char>::kTextPart) == std::string_view::npos;
-    if (confirmed.multipart && confirmed.p >= 1 && confirmed.k >= 3 && textPartSettled &&
-        confirmed.b + 2 + confirmed.k - 1 == unitsBefore) {
+        confirmed.textPart >= 1 || checks::FindFirst(ansi.substr(rest), Marks<char>::kTextPart) == std::string_view::npos;
+    if (confirmed.multipart && confirmed.blankAfterTextPart >= 1 && confirmed.boundaryInBody >= 3 &&
+        textPartSettled && confirmed.headerEnd + 2 + confirmed.boundaryInBody - 1 == unitsBefore) {
       // Copying a part of many megabytes (mostly an attached file) only to
       // learn that it is not "NO FILE" would cost more than the division.
       const std::string_view part = ansi.substr(at);
@@ -174,28 +176,29 @@ void DividedMessage::Divide() {
   const std::u16string_view s = text_;
   const Division d = Locate(s);
 
-  if (d.b >= 1) {
-    headerPart_ = Slice(s, 1, d.b - 1);
+  if (d.headerEnd >= 1) {
+    headerPart_ = Slice(s, 1, d.headerEnd - 1);
   } else {
     // Without a blank line the header part is the whole source, which the
     // body, gathered in place, would overwrite.
     headerCopy_ = text_;
     headerPart_ = headerCopy_;
   }
-  const std::u16string_view rawBody = Drop(s, d.b + 2);
+  const std::u16string_view rawBody = Drop(s, d.headerEnd + 2);
 
   std::u16string_view body = rawBody;
   if (!d.multipart) {
     noFile_ = true;
   } else {
     boundary_ = headerPart_.substr(d.boundaryFrom, d.boundaryLength);
-    const Pos k = d.k;
-    if (k >= 3) body = Slice(rawBody, 1, k - 3);
+    // The body ends where the "--" in front of the boundary begins.
+    const Pos boundary = d.boundaryInBody;
+    if (boundary >= 3) body = Slice(rawBody, 1, boundary - 3);
     if (!attachmentSource_) {
-      attachment_ = k >= 2 ? rawBody.substr(static_cast<std::size_t>(k - 1)) : rawBody;
+      attachment_ = boundary >= 2 ? rawBody.substr(static_cast<std::size_t>(boundary - 1)) : rawBody;
       // Only a body that ends before the attachment part may be gathered in
       // place without changing it.
-      if (k < 3) attachmentAnsi_ = Utf16ToAnsi(attachment_);
+      if (boundary < 3) attachmentAnsi_ = Utf16ToAnsi(attachment_);
     }
   }
 
