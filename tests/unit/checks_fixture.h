@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/Prompt.h"
+#include "checks/Checker.h"
 #include "platform/text.h"
+#include "settings/SettingsStore.h"
+#include "ui/Prompt.h"
 #include "unit/settings_test_support.h"
 
 namespace pw::testing {
@@ -64,6 +66,15 @@ class TempDataFolder {
 
  private:
   TempFolder folder_;
+};
+
+// A data folder with mailbox "mb/", its settings store and a checker on it
+// that asks the scripted prompt.
+struct CheckedFolder {
+  TempDataFolder folder;
+  ScriptedPrompt prompt;
+  SettingsStore store{folder.Path().c_str(), "mb/"};
+  Checker checker{store, prompt.Callable()};
 };
 
 // A single-part message with the given body lines (UTF-8, joined by CR LF).

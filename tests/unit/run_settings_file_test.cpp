@@ -63,10 +63,8 @@ TEST(RunSettingsFileTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
 }
 
 TEST(RunSettingsFileTest, EveryCheckReadsTheFileAnew) {
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
-  SettingsStore store(folder.Path().c_str(), "mb/");
-  Checker checker(store, prompt.Callable());
+  testing::CheckedFolder checked;
+  auto& [folder, prompt, store, checker] = checked;
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   prompt.Answer({});
@@ -84,10 +82,8 @@ TEST(RunSettingsFileTest, EveryCheckReadsTheFileAnew) {
 // between two checks of the run, even to one of the same size, counts from
 // the next check on.
 TEST(RunSettingsFileTest, AFileChangedWithinARunCountsFromTheNextCheck) {
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
-  SettingsStore store(folder.Path().c_str(), "mb/");
-  Checker checker(store, prompt.Callable());
+  testing::CheckedFolder checked;
+  auto& [folder, prompt, store, checker] = checked;
   checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   auto settings = [](const char* attachmentKeyword) {
@@ -114,10 +110,8 @@ TEST(RunSettingsFileTest, AFileChangedWithinARunCountsFromTheNextCheck) {
 // gets its own list's keywords, in its file order, where each first begins,
 // and a keyword in both lists in both.
 TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
-  SettingsStore store(folder.Path().c_str(), "mb/");
-  Checker checker(store, prompt.Callable());
+  testing::CheckedFolder checked;
+  auto& [folder, prompt, store, checker] = checked;
   folder.WriteSettings(
       "<config_group_of_custmized><keyword_of_custmized>添付</keyword_of_custmized>"
       "<keyword_of_custmized>結婚</keyword_of_custmized><keyword_of_custmized>退職</keyword_of_custmized>"
@@ -139,10 +133,8 @@ TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
 // The keywords of a file are read together; each still reads as it would on
 // its own, a character Shift_JIS cannot hold becoming its own '?'.
 TEST(RunSettingsFileTest, KeywordsReadTogetherKeepTheirOwnTexts) {
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
-  SettingsStore store(folder.Path().c_str(), "mb/");
-  Checker checker(store, prompt.Callable());
+  testing::CheckedFolder checked;
+  auto& [folder, prompt, store, checker] = checked;
   folder.WriteSettings(
       "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
       "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"
