@@ -67,7 +67,9 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
 // dialog reads otherwise.
 bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
   const std::pair<std::u16string_view, std::u16string_view> placed[] = {
-      {schema::kSignGroup, schema::kSign}, {schema::kAttachGroup, schema::kAttachKeyword}, {schema::kFeelingGroup, schema::kFeelingKeyword}};
+      {schema::kSignGroup, schema::kSign},
+      {schema::kAttachGroup, schema::kAttachKeyword},
+      {schema::kFeelingGroup, schema::kFeelingKeyword}};
   for (const auto& [groupName, name] : placed) {
     std::size_t inPlace = 0;
     for (const xml::NodePtr& group : root.ChildElements(groupName)) {
@@ -78,7 +80,8 @@ bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
           continue;
         }
         if (!schema::LeadsWithTextOrElement(*element)) return true;
-        for (const xml::NodePtr& sub : element->ChildElements(name == schema::kSign ? schema::kDomain : schema::kFeelingMessage)) {
+        const std::u16string_view subName = name == schema::kSign ? schema::kDomain : schema::kFeelingMessage;
+        for (const xml::NodePtr& sub : element->ChildElements(subName)) {
           if (!schema::PlainTextOnly(*sub)) return true;
         }
       }
@@ -88,10 +91,7 @@ bool HoldsUnsavedContent(const xml::Document& document, const xml::Node& root) {
   return false;
 }
 
-using schema::ScopeAttribute;
-using schema::kScopeAttributes;
-
-bool IsOn(const checks::KeywordScope& scope, const ScopeAttribute& attribute) {
+bool IsOn(const checks::KeywordScope& scope, const schema::ScopeAttribute& attribute) {
   return (scope.*attribute.part).*attribute.which;
 }
 
@@ -111,14 +111,14 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
   if (scope.element && !scope.element->empty()) {
     element = *scope.element;
   } else {
-    if (std::none_of(std::begin(kScopeAttributes), std::end(kScopeAttributes),
-                     [&](const ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
+    if (std::none_of(std::begin(schema::kScopeAttributes), std::end(schema::kScopeAttributes),
+                     [&](const schema::ScopeAttribute& attribute) { return IsOn(scope.switches, attribute); })) {
       return std::nullopt;
     }
     element = {{KeptXmlItem::Kind::Open, schema::kScopeElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
   }
   auto& attributes = element.front().attributes;
-  for (const ScopeAttribute& attribute : kScopeAttributes) {
+  for (const schema::ScopeAttribute& attribute : schema::kScopeAttributes) {
     const bool on = IsOn(scope.switches, attribute);
     if (scope.element && on == IsOn(scope.loaded, attribute)) continue;
     const std::u16string value = on ? schema::kSwitchOn : schema::kSwitchOff;

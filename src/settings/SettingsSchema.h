@@ -76,8 +76,8 @@ checks::KeywordScope ReadScope(const xml::Node& element);
 enum CheckedList : std::size_t { kFeelingList, kAttachmentList, kSignatureList };
 const std::vector<std::u16string>& CheckedElements();
 
-// Each element, its group under the root, and the element whose text it
-// belongs to; the settings dialog reads and writes them there.
+// Where the settings dialog reads and writes each element: directly under
+// its parent, the groups directly under the root.
 struct Placement {
   std::u16string_view element;
   std::u16string_view parent;  // empty: under the root
