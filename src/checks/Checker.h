@@ -93,7 +93,7 @@ class RecipientDomainList {
 class Checker {
  public:
   // Copies both texts; a null text counts as empty.
-  Checker(const char* dataFolder, const char* mailBox, Prompt prompt = ShowPrompt);
+  Checker(const char* dataFolder, const char* mailBox, Prompt prompt = ui::ShowPrompt);
   ~Checker();
   Checker(const Checker&) = delete;
   Checker& operator=(const Checker&) = delete;

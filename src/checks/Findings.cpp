@@ -59,7 +59,7 @@ namespace pw {
 
 int Checker::Ask(const std::vector<PromptRequest>& prompts) const {
   for (const PromptRequest& request : prompts) {
-    if (!ShowWarning(prompt_, request.text, request.yesCaption, request.noCaption)) return -1;
+    if (!ui::ShowWarning(prompt_, request.text, request.yesCaption, request.noCaption)) return -1;
   }
   return 0;
 }

@@ -13,7 +13,7 @@
 
 #include "checks/PromptRequest.h"
 
-namespace pw {
+namespace pw::ui {
 
 bool ShowPrompt(const PromptRequest& request);
 
@@ -38,4 +38,4 @@ inline constexpr int kPromptTextId = 1000;
 inline constexpr int kPromptIconId = 1001;
 inline constexpr wchar_t kPromptProperty[] = L"Postwarden.Prompt";
 
-}  // namespace pw
+}  // namespace pw::ui

@@ -9,7 +9,7 @@
 #include "platform/text.h"
 #include "platform/wide_win.h"
 
-namespace pw {
+namespace pw::ui {
 
 namespace {
 
@@ -273,4 +273,4 @@ void ShowErrorBox(const std::string& text) {
   }
 }
 
-}  // namespace pw
+}  // namespace pw::ui
