@@ -29,8 +29,8 @@
 //   int result = form.ShowModal();   // kResultOk, kResultCancel, ...
 //
 // - Children are created in the constructor in tab order (the order of the
-//   Add calls), each with the control ID the form gives it (from 100 up: 1
-//   and 2 are the dialog manager's Enter and Escape). Any window class can be
+//   Add calls), each with the control ID the form gives it (never 1 or 2:
+//   those are the dialog manager's Enter and Escape). Any window class can be
 //   added with AddChild (a page control, a tree view: initialise the common
 //   controls first); its notifications reach the virtual OnCommand, OnNotify
 //   and OnContextMenu, and click handlers given to OnClick run on BN_CLICKED
