@@ -1,7 +1,7 @@
 #pragma once
 
 // The plug-in's about box.
-//   Windows: the modal dialog PostwardenAboutForm, owned by the application
+//   Windows: the modal dialog AboutForm, owned by the application
 //            (centred on the screen) and modal over `ownerWindow` (an HWND;
 //            null means the thread's active window).
 //   POSIX:   its texts on standard error in UTF-8.

@@ -25,36 +25,30 @@ ui::FormDesign FormDesignOf(const AboutDesign& d) {
 
 }  // namespace
 
-AboutForm::AboutForm(HWND ownerWindow, Form* ownerForm)
-    : AboutForm(ownerWindow, ownerForm, BaseCommonAboutDesign()) {}
-
 AboutForm::AboutForm(HWND ownerWindow, Form* ownerForm, const AboutDesign& design)
     : Form(ownerWindow, ownerForm, FormDesignOf(design)), design_(design) {
   SetCaption(design_.caption);
   if (design_.appIconResource != 0) {
-    icon_ = static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(design_.appIconResource), IMAGE_ICON, 32, 32,
-                                          LR_DEFAULTCOLOR));
+    icon_.Reset(static_cast<HICON>(
+        LoadImageW(Module(), MAKEINTRESOURCEW(design_.appIconResource), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
   }
   // Drawn at its natural size from the top left corner.
   appIcon_ = AddImage(kAboutIconId, ToBounds(design_.appIcon), [this](HDC dc, const RECT& area) {
-    if (icon_ != nullptr) DrawIconEx(dc, area.left, area.top, icon_, 0, 0, 0, nullptr, DI_NORMAL);
+    if (icon_) DrawIconEx(dc, area.left, area.top, icon_.Get(), 0, 0, 0, nullptr, DI_NORMAL);
   });
   productName_ = AddLabel(kAboutProductNameId, ToBounds(design_.productName), design_.productNameText);
   SetBoldFont(productName_);
   productVersion_ = AddLabel(kAboutProductVersionId, ToBounds(design_.productVersion), design_.productVersionText);
   companyName_ = AddLabel(kAboutCompanyNameId, ToBounds(design_.companyName), design_.companyNameText);
   copyright_ = AddLabel(kAboutCopyrightId, ToBounds(design_.copyright), design_.copyrightText);
-  appendix_ = AddMemo(kAboutAppendixId, ToBounds(design_.appendix), true, true, true, false);
+  appendix_ = AddMemo(kAboutAppendixId, ToBounds(design_.appendix),
+                      {.border = true, .horizontalScroll = true, .verticalScroll = true});
   close_ = AddButton(kAboutCloseId, ToBounds(design_.close), design_.closeCaption);
   contactSite_ = AddButton(kAboutContactSiteId, ToBounds(design_.contactSite), design_.contactSiteCaption);
   SetColors(appendix_, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
   OnClick(close_, [this] { CloseClicked(); });
   OnClick(contactSite_, [this] { ContactSiteClicked(); });
   FormCreate();
-}
-
-AboutForm::~AboutForm() {
-  if (icon_ != nullptr) DestroyIcon(icon_);
 }
 
 void AboutForm::FormCreate() { SetText(appendix_, {}); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The maker's common about box (Windows only). Forms derived from it change
-// design values only.
+// The about box (Windows only): the maker's common about box laid out by its
+// design values, the plug-in's own unless others are given.
 
 #include <functional>
 #include <string>
@@ -28,7 +28,7 @@ ShellOpener& CurrentShellOpener();
 class AboutForm : public ui::Form {
  public:
   // `ownerForm` null: the application owns the form.
-  AboutForm(HWND ownerWindow, Form* ownerForm);
+  AboutForm(HWND ownerWindow, Form* ownerForm, const AboutDesign& design = PostwardenAboutDesign());
 
   HWND appIcon_ = nullptr;
   HWND productName_ = nullptr;
@@ -39,20 +39,17 @@ class AboutForm : public ui::Form {
   HWND close_ = nullptr;
   HWND contactSite_ = nullptr;
 
-  ~AboutForm() override;
-
  protected:
-  AboutForm(HWND ownerWindow, Form* ownerForm, const AboutDesign& design);
-
-  void FormCreate();
   void FormShow() override;
+
+ private:
+  void FormCreate();
   void CloseClicked();
   void ContactSiteClicked();
   void JumpToSite(const std::string& address);
 
- private:
   AboutDesign design_;
-  HICON icon_ = nullptr;
+  ui::OwnedIcon icon_;
 };
 
 }  // namespace pw

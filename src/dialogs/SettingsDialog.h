@@ -26,12 +26,12 @@ SettingsDialogServices PlatformSettingsDialogServices();
 // title is "ZENTREVA ポストワーデン".
 inline constexpr int kSettingsPagesId = 300;  // the tab control, pages in order
 inline constexpr int kSignatureTreeId = 311;
-inline constexpr int kAttachmentNoteId = 312;
+inline constexpr int kDomainNoteId = 312;
 inline constexpr int kAddDomainButtonId = 313;
 inline constexpr int kDeleteDomainButtonId = 314;
 inline constexpr int kPreviewId = 315;
 inline constexpr int kAttachmentTreeId = 321;
-inline constexpr int kSignatureHelpId = 322;
+inline constexpr int kAttachmentHelpId = 322;
 inline constexpr int kAddAttachmentKeywordButtonId = 323;
 inline constexpr int kDeleteAttachmentKeywordButtonId = 324;
 // The check boxes of what the keyword checks leave out.

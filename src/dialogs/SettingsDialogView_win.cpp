@@ -37,8 +37,14 @@ int CountLines(const std::string& text) {
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 406;
 constexpr int kFooterTop = kClientHeight - 38;
-constexpr int kPageIdBase = 351;
-constexpr int kGroupIdBase = 371;
+// The pages and group boxes, which nothing outside the dialog looks for.
+constexpr int kSignaturePageId = 351;
+constexpr int kAttachmentPageId = 352;
+constexpr int kFeelingPageId = 353;
+constexpr int kDomainGroupId = 371;
+constexpr int kSignatureGroupId = 372;
+constexpr int kAttachmentGroupId = 373;
+constexpr int kFeelingGroupId = 374;
 
 constexpr std::array<SettingsPage, 3> kPages = {SettingsPage::Signatures, SettingsPage::AttachmentKeywords,
                                                SettingsPage::FeelingKeywords};
@@ -61,14 +67,12 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
       aboutBox_(std::move(aboutBox)) {
   SetCaption(A("ZENTREVA ポストワーデン"));
 
-  imlCheckSign_ = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 5, 0);
-  if (HBITMAP images = static_cast<HBITMAP>(
-          LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_TREE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
-    ImageList_AddMasked(imlCheckSign_, images, RGB(255, 0, 255));
-    DeleteObject(images);
-  }
+  treeImages_.Reset(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 5, 0));
+  const ui::OwnedBitmap images(static_cast<HBITMAP>(
+      LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_TREE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (images) ImageList_AddMasked(treeImages_.Get(), images.Get(), RGB(255, 0, 255));
 
-  // pnlback holds the page control, which fills it.
+  // The page control fills the client area but for the footer below it.
   // The pages lie over the page control as its siblings, not inside it: a
   // window holding controls is no tab stop itself, and the tab strip must be
   // one. Clipping keeps it from painting over them.
@@ -93,24 +97,24 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
   // group box's place plus their own.
   {
     PageControls& c = Controls(SettingsPage::Signatures);
-    c.page = AddPage(0, area);
-    AddGroupBox(kGroupIdBase, {4, 4, 200, 329}, A("署名と許可するドメイン名(&D)"), c.page);
+    c.page = AddPage(kSignaturePageId, area);
+    AddGroupBox(kDomainGroupId, {4, 4, 200, 329}, A("署名と許可するドメイン名(&D)"), c.page);
     c.tree = AddTree(kSignatureTreeId, {4 + 8, 4 + 17, 185, 184}, c.page);
-    AddHelpText(kAttachmentNoteId, {4 + 8, 4 + 208, 189, 57},
+    AddHelpText(kDomainNoteId, {4 + 8, 4 + 208, 189, 57},
                 Lines({"※注意！", "", "ドメインの指定が無い署名については", "全てのドメインが許可されます。"}), RGB(255, 0, 0),
                 c.page);
     c.addChildNode = AddButton(kAddDomainButtonId, {4 + 12, 4 + 264, 173, 25}, A("新規ドメインの追加"), c.page);
     c.deleteNode = AddButton(kDeleteDomainButtonId, {4 + 12, 4 + 296, 173, 25}, A("ドメインの削除(&D)"), c.page);
-    AddGroupBox(kGroupIdBase + 1, {210, 4, 365, 329}, A("署名"), c.page);
-    previewText_ = AddMemo(kPreviewId, {210 + 8, 4 + 16, 353, 301}, false, false, true, true, c.page);
+    AddGroupBox(kSignatureGroupId, {210, 4, 365, 329}, A("署名"), c.page);
+    previewText_ = AddMemo(kPreviewId, {210 + 8, 4 + 16, 353, 301}, {.verticalScroll = true, .tabStop = true}, c.page);
     SetColors(previewText_, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
   }
   {
     PageControls& c = Controls(SettingsPage::AttachmentKeywords);
-    c.page = AddPage(1, area);
-    AddGroupBox(kGroupIdBase + 2, {4, 4, 571, 329}, A("添付ファイルの存在を確認する際のキーワード"), c.page);
+    c.page = AddPage(kAttachmentPageId, area);
+    AddGroupBox(kAttachmentGroupId, {4, 4, 571, 329}, A("添付ファイルの存在を確認する際のキーワード"), c.page);
     c.tree = AddTree(kAttachmentTreeId, {4 + 8, 4 + 17, 280, 236}, c.page);
-    HWND signatureHelp = AddHelpText(kSignatureHelpId, {4 + 308, 4 + 20, 257, 241},
+    HWND attachmentHelp = AddHelpText(kAttachmentHelpId, {4 + 308, 4 + 20, 257, 241},
                                     Lines({"あなたが", "", "  - よく添付する資料名", "  - 資料を添付する際によく使用する語句", "",
                                            "をキーワードとして登録してください。", "", "",
                                            "登録したキーワードが本文に含まれている時、", "メールに添付ファイルがあるか確かめます。", "",
@@ -120,12 +124,12 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
                           c.page);
     c.deleteNode = AddButton(kDeleteAttachmentKeywordButtonId, {4 + 12, 4 + 296, 280, 25},
                              A("添付確認キーワードの削除(&D)"), c.page);
-    AddScopeSwitches(SettingsPage::AttachmentKeywords, kAttachmentSkipQuotesId, kAttachmentSkipSignatureId, signatureHelp);
+    AddScopeSwitches(SettingsPage::AttachmentKeywords, kAttachmentSkipQuotesId, kAttachmentSkipSignatureId, attachmentHelp);
   }
   {
     PageControls& c = Controls(SettingsPage::FeelingKeywords);
-    c.page = AddPage(2, area);
-    AddGroupBox(kGroupIdBase + 3, {4, 4, 571, 329}, A("気持ち ( キーワード ) と確認メッセージ"), c.page);
+    c.page = AddPage(kFeelingPageId, area);
+    AddGroupBox(kFeelingGroupId, {4, 4, 571, 329}, A("気持ち ( キーワード ) と確認メッセージ"), c.page);
     c.tree = AddTree(kFeelingTreeId, {4 + 8, 4 + 20, 280, 204}, c.page);
     HWND feelingHelp = AddHelpText(
         kFeelingHelpId, {4 + 308, 4 + 20, 257, 241},
@@ -147,10 +151,10 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
     if (c.addChildNode != nullptr) OnClick(c.addChildNode, [this] { Run(SettingsCommand::AddChild); });
   }
 
-  // pnlFooter along the bottom edge.
-  HBITMAP aboutPicture = static_cast<HBITMAP>(
-      LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_ABOUT), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-  aboutButton_ = AddBitmapButton(kAboutButtonId, {24, kFooterTop + 4, 25, 25}, aboutPicture);
+  // The footer along the bottom edge: the about box and the buttons that end the dialog.
+  ui::OwnedBitmap aboutPicture(static_cast<HBITMAP>(
+      LoadImageW(Module(), MAKEINTRESOURCEW(PW_BITMAP_ABOUT), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  aboutButton_ = AddBitmapButton(kAboutButtonId, {24, kFooterTop + 4, 25, 25}, std::move(aboutPicture));
   AddLabel(kAboutLabelId, {52, kFooterTop + 12, 173, 17}, A("ZENTREVAポストワーデンについて"));
   okButton_ = AddButton(kOkButtonId, {400, kFooterTop + 6, 85, 25}, "&OK");
   cancelButton_ = AddButton(kCancelButtonId, {491, kFooterTop + 6, 85, 25}, A("キャンセル(&C)"));
@@ -170,11 +174,10 @@ SettingsDialogView::~SettingsDialogView() {
   for (PageControls& c : pages_) {
     if (c.tree != nullptr) TreeView_SetImageList(c.tree, nullptr, TVSIL_NORMAL);
   }
-  if (imlCheckSign_ != nullptr) ImageList_Destroy(imlCheckSign_);
 }
 
-HWND SettingsDialogView::AddPage(int index, const RECT& area) {
-  return AddChild(L"STATIC", kPageIdBase + index, {area.left, area.top, area.right - area.left, area.bottom - area.top},
+HWND SettingsDialogView::AddPage(int id, const RECT& area) {
+  return AddChild(L"STATIC", id, {area.left, area.top, area.right - area.left, area.bottom - area.top},
                   0);
 }
 
@@ -182,7 +185,7 @@ HWND SettingsDialogView::AddTree(int id, const Bounds& bounds, HWND page) {
   HWND tree = AddChild(WC_TREEVIEWW, id, bounds,
                        WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS,
                        WS_EX_CLIENTEDGE, {}, page);
-  TreeView_SetImageList(tree, imlCheckSign_, TVSIL_NORMAL);
+  TreeView_SetImageList(tree, treeImages_.Get(), TVSIL_NORMAL);
   TreeView_SetIndent(tree, 19);
   return tree;
 }
@@ -191,7 +194,7 @@ HWND SettingsDialogView::AddHelpText(int id, Bounds bounds, const std::string& a
   // Every line in view: a font taller than the one the place was made for
   // makes the text taller.
   bounds.height = std::max(bounds.height, MemoHeightFor(CountLines(ansiText)));
-  HWND memo = AddMemo(id, bounds, false, false, false, false, page);
+  HWND memo = AddMemo(id, bounds, {}, page);
   SetText(memo, ansiText);
   SetColors(memo, color, GetSysColor(COLOR_BTNFACE));
   return memo;

@@ -42,7 +42,7 @@ class SettingsDialogView : public ui::Form {
   };
 
   void FormCreate();
-  HWND AddPage(int index, const RECT& area);
+  HWND AddPage(int id, const RECT& area);
   HWND AddTree(int id, const ui::Bounds& bounds, HWND page);
   void AddHint(HWND control, const std::string& ansiText);
   // A fixed text without border on the button face, as tall as its lines need.
@@ -75,7 +75,7 @@ class SettingsDialogView : public ui::Form {
   HWND okButton_ = nullptr;
   HWND cancelButton_ = nullptr;
   HWND hints_ = nullptr;
-  HIMAGELIST imlCheckSign_ = nullptr;
+  ui::OwnedImageList treeImages_;
   std::array<PageControls, 3> pages_;
 };
 

@@ -10,8 +10,8 @@ namespace pw {
 SettingsDialogServices PlatformSettingsDialogServices() {
   SettingsDialogServices services;
   services.inputKeyword = [](const std::string&, const std::string&, std::string&) { return false; };
-  services.confirm = ShowPrompt;
-  services.errorBox = ShowErrorBox;
+  services.confirm = ui::ShowPrompt;
+  services.errorBox = ui::ShowErrorBox;
   return services;
 }
 

@@ -15,8 +15,8 @@ SettingsDialogServices PlatformSettingsDialogServices() {
   services.inputKeyword = [](const std::string& caption, const std::string& prompt, std::string& text) {
     return InputKeyword(nullptr, caption, prompt, text);
   };
-  services.confirm = ShowPrompt;
-  services.errorBox = ShowErrorBox;
+  services.confirm = ui::ShowPrompt;
+  services.errorBox = ui::ShowErrorBox;
   return services;
 }
 

@@ -55,7 +55,7 @@ int AskAfterFailure(const Prompt& prompt, const char* reason) noexcept {
     const std::string text = Utf8ToAnsi("送信前のチェックができませんでした。\r\n\r\n") +
                              (reason ? std::string(reason) : Utf8ToAnsi("原因不明のエラーが発生しました。")) +
                              Utf8ToAnsi("\r\n\r\nチェックせずに送信しますか？");
-    return ShowWarning(prompt, text, Utf8ToAnsi("送信"), Utf8ToAnsi("中止")) ? 0 : -1;
+    return ui::ShowWarning(prompt, text, Utf8ToAnsi("送信"), Utf8ToAnsi("中止")) ? 0 : -1;
   } catch (...) {
     // Not even the question could be asked: holding the message back is the
     // one choice that loses nothing.

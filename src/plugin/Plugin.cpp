@@ -14,7 +14,7 @@ namespace pw {
 std::unique_ptr<HostApi> Host;
 std::unique_ptr<SettingsStore> ActiveStore;
 std::unique_ptr<Checker> ActiveChecker;
-Prompt NoCheckerPrompt = ShowPrompt;
+Prompt NoCheckerPrompt = ui::ShowPrompt;
 
 namespace {
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <exception>
+#include <utility>
 
 #include "ui/ByteLimit.h"
 #include "platform/com_win.h"
@@ -87,14 +89,52 @@ bool IsContainerMessage(UINT msg) {
   return false;
 }
 
-}  // namespace
-
-HFONT CreateFormFont(bool bold) {
-  // "ＭＳ Ｐゴシック"
+// "ＭＳ Ｐゴシック"
+HFONT CreateDialogFont(bool bold) {
   return CreateFontW(-12, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                      L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
 }
+
+// The system's message font when its face draws Japanese, else the first of
+// the usual Japanese user-interface faces that is installed.
+HFONT CreateMessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW base{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    base = metrics.lfMessageFont;
+  } else {
+    base.lfHeight = -12;
+    wcscpy(base.lfFaceName, L"MS Shell Dlg");
+  }
+  const wchar_t* faces[] = {base.lfFaceName, L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic",
+                            L"IPAPGothic",   L"IPAGothic",    L"VL PGothic", L"Noto Sans CJK JP"};
+  const wchar_t sample[] = L"\u306F\u3044\u8B66\u544A";  // はい警告
+  constexpr int kSampleLength = 4;
+  WindowDc dc(nullptr);
+  for (const wchar_t* face : faces) {
+    LOGFONTW candidate = base;
+    candidate.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(candidate.lfFaceName, face, LF_FACESIZE - 1);
+    candidate.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    OwnedFont font(CreateFontIndirectW(&candidate));
+    if (!font) continue;
+    WORD glyphs[kSampleLength] = {};
+    DWORD found = 0;
+    {
+      SelectedObject selected(dc.Get(), font.Get());
+      found = GetGlyphIndicesW(dc.Get(), sample, kSampleLength, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    }
+    if (found == static_cast<DWORD>(kSampleLength) &&
+        std::none_of(glyphs, glyphs + kSampleLength, [](WORD glyph) { return glyph == 0xFFFF; })) {
+      return font.Release();
+    }
+  }
+  return CreateFontIndirectW(&base);
+}
+
+}  // namespace
 
 Form::Form(HWND ownerWindow, Form* ownerForm, const FormDesign& design)
     : ownerWindow_(ownerWindow), ownerForm_(ownerForm), design_(design) {
@@ -103,7 +143,7 @@ Form::Form(HWND ownerWindow, Form* ownerForm, const FormDesign& design)
     ownerWindow_ = GetActiveWindow();
     if (ownerWindow_ != nullptr) ownerWindow_ = GetAncestor(ownerWindow_, GA_ROOT);
   }
-  font_ = CreateFormFont(false);
+  font_.Reset(design_.font == FormFont::Message ? CreateMessageFont() : CreateDialogFont(false));
 
   // An empty template: the children are placed in pixels afterwards.
   struct alignas(4) Template {
@@ -115,12 +155,9 @@ Form::Form(HWND ownerWindow, Form* ownerForm, const FormDesign& design)
   tmpl.header.dwExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   hwnd_ = CreateDialogIndirectParamW(Module(), &tmpl.header, ownerWindow_, &Form::Proc,
                                      reinterpret_cast<LPARAM>(this));
-  if (hwnd_ == nullptr) {
-    DeleteObject(font_);
-    ThrowWindowError("The dialog window cannot be created");
-  }
-  SetPropW(hwnd_, kFormProperty, reinterpret_cast<HANDLE>(this));
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (hwnd_ == nullptr) ThrowWindowError("The dialog window cannot be created");
+  SetPropW(hwnd_, design_.property, reinterpret_cast<HANDLE>(this));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   SetClientSize(design_.clientWidth, design_.clientHeight);
 }
 
@@ -129,10 +166,6 @@ Form::~Form() {
     ReleaseWindows();
     DestroyWindow(hwnd_);
   }
-  for (auto& [control, colors] : colors_) DeleteObject(colors.brush);
-  for (HBITMAP bitmap : bitmaps_) DeleteObject(bitmap);
-  if (boldFont_ != nullptr) DeleteObject(boldFont_);
-  if (font_ != nullptr) DeleteObject(font_);
 }
 
 HINSTANCE Form::Module() {
@@ -182,7 +215,9 @@ HWND Form::AddChild(const wchar_t* windowClass, int id, const Bounds& b, DWORD s
   return control;
 }
 
-void Form::SetChildFont(HWND control) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE); }
+void Form::SetChildFont(HWND control) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+}
 
 HWND Form::AddLabel(int id, const Bounds& bounds, const std::string& ansiText, LabelSize size, HWND parent) {
   HWND label = AddChild(L"STATIC", id, bounds, SS_LEFTNOWORDWRAP, 0, ansiText, parent);
@@ -195,12 +230,12 @@ HWND Form::AddLabel(int id, const Bounds& bounds, const std::string& ansiText, L
 
 void Form::AutoSizeLabel(HWND label) {
   std::wstring text = WindowTextW(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
   RECT r{0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  {
+    WindowDc dc(label);
+    SelectedObject font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_EXPANDTABS);
+  }
   SetWindowPos(label, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -208,24 +243,23 @@ HWND Form::AddEdit(int id, const Bounds& bounds, HWND parent) {
   return AddChild(L"EDIT", id, bounds, WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, {}, parent);
 }
 
-HWND Form::AddMemo(int id, const Bounds& bounds, bool border, bool horizontalScroll, bool verticalScroll,
-                   bool tabStop, HWND parent) {
+HWND Form::AddMemo(int id, const Bounds& bounds, const MemoOptions& options, HWND parent) {
   DWORD style = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
-  if (horizontalScroll) style |= WS_HSCROLL;
-  if (verticalScroll) style |= WS_VSCROLL;
-  if (tabStop) style |= WS_TABSTOP;
-  HWND memo = AddChild(L"EDIT", id, bounds, style, border ? WS_EX_CLIENTEDGE : 0, {}, parent);
+  if (options.horizontalScroll) style |= WS_HSCROLL;
+  if (options.verticalScroll) style |= WS_VSCROLL;
+  if (options.tabStop) style |= WS_TABSTOP;
+  HWND memo = AddChild(L"EDIT", id, bounds, style, options.border ? WS_EX_CLIENTEDGE : 0, {}, parent);
   SetWindowSubclass(memo, &MemoProc, kMemoSubclass, 0);
   return memo;
 }
 
 int Form::MemoHeightFor(int lines) const {
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, font_);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  {
+    WindowDc dc(hwnd_);
+    SelectedObject font(dc.Get(), font_.Get());
+    GetTextMetricsW(dc.Get(), &metrics);
+  }
   // An edit box steps from line to line by the font's height.
   return lines * metrics.tmHeight;
 }
@@ -234,11 +268,11 @@ HWND Form::AddButton(int id, const Bounds& bounds, const std::string& ansiCaptio
   return AddChild(L"BUTTON", id, bounds, WS_TABSTOP | BS_PUSHBUTTON, 0, ansiCaption, parent);
 }
 
-HWND Form::AddBitmapButton(int id, const Bounds& bounds, HBITMAP bitmap, HWND parent) {
+HWND Form::AddBitmapButton(int id, const Bounds& bounds, OwnedBitmap bitmap, HWND parent) {
   HWND button = AddChild(L"BUTTON", id, bounds, WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP, 0, {}, parent);
-  if (bitmap != nullptr) {
-    bitmaps_.push_back(bitmap);
-    SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  if (bitmap) {
+    SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+    bitmaps_.push_back(std::move(bitmap));
   }
   return button;
 }
@@ -254,15 +288,13 @@ HWND Form::AddImage(int id, const Bounds& bounds, std::function<void(HDC, const 
 }
 
 void Form::SetColors(HWND control, COLORREF text, COLORREF background) {
-  auto it = colors_.find(control);
-  if (it != colors_.end()) DeleteObject(it->second.brush);
-  colors_[control] = Colors{text, background, CreateSolidBrush(background)};
+  colors_[control] = Colors{text, background, OwnedBrush(CreateSolidBrush(background))};
   InvalidateRect(control, nullptr, TRUE);
 }
 
 void Form::SetBoldFont(HWND control) {
-  if (boldFont_ == nullptr) boldFont_ = CreateFormFont(true);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), TRUE);
+  if (!boldFont_) boldFont_.Reset(CreateDialogFont(true));
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_.Get()), TRUE);
 }
 
 void Form::OnClick(HWND control, std::function<void()> handler) { clicks_[control] = std::move(handler); }
@@ -420,7 +452,7 @@ INT_PTR CALLBACK Form::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (self == nullptr) return FALSE;
   if (msg == WM_NCDESTROY) {
-    RemovePropW(hwnd, kFormProperty);
+    RemovePropW(hwnd, self->design_.property);
     SetWindowLongPtrW(hwnd, DWLP_USER, 0);
     self->hwnd_ = nullptr;
     return FALSE;
@@ -492,7 +524,7 @@ INT_PTR Form::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, it->second.text);
       SetBkColor(dc, it->second.background);
-      return reinterpret_cast<INT_PTR>(it->second.brush);
+      return reinterpret_cast<INT_PTR>(it->second.brush.Get());
     }
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -4,8 +4,9 @@
 // Windows code alone).
 //
 // A form is a top-level dialog window whose children sit at pixel positions of
-// its client area. All text is drawn in "ＭＳ Ｐゴシック", 12 pixels high, with
-// the Shift_JIS character set, on the button-face colour. Texts in and out of
+// its client area. Text is drawn in "ＭＳ Ｐゴシック", 12 pixels high, with the
+// Shift_JIS character set (the warning prompt takes the system's message font
+// instead), on the button-face colour. Texts in and out of
 // the controls are ANSI (Shift_JIS), as everywhere in the plug-in.
 //
 // Declaring a form:
@@ -28,8 +29,8 @@
 //   int result = form.ShowModal();   // kResultOk, kResultCancel, ...
 //
 // - Children are created in the constructor in tab order (the order of the
-//   Add calls), each with the control ID the form gives it (from 100 up: 1
-//   and 2 are the dialog manager's Enter and Escape). Any window class can be
+//   Add calls), each with the control ID the form gives it (never 1 or 2:
+//   those are the dialog manager's Enter and Escape). Any window class can be
 //   added with AddChild (a page control, a tree view: initialise the common
 //   controls first); its notifications reach the virtual OnCommand, OnNotify
 //   and OnContextMenu, and click handlers given to OnClick run on BN_CLICKED
@@ -70,6 +71,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Handles_win.h"
+
 namespace pw::ui {
 
 // Modal results.
@@ -77,8 +80,8 @@ inline constexpr int kResultNone = 0;
 inline constexpr int kResultOk = 1;
 inline constexpr int kResultCancel = 2;
 
-// Every form carries this window property; tests and the stand-in host find
-// forms by it.
+// Every form carries this window property unless its design names another
+// (the warning prompt's); tests and the stand-in host find forms by it.
 inline constexpr wchar_t kFormProperty[] = L"Postwarden.Form";
 
 enum class Placement {
@@ -97,14 +100,27 @@ struct Bounds {
 // its font, whenever the text or the font changes.
 enum class LabelSize { ToText, Fixed };
 
+enum class FormFont {
+  Dialog,   // the plug-in's dialog font: "ＭＳ Ｐゴシック", 12 pixels, Shift_JIS
+  Message,  // the system's message font, in a face that draws Japanese
+};
+
 struct FormDesign {
   int clientWidth = 0;
   int clientHeight = 0;
   Placement placement = Placement::ScreenCenter;
+  FormFont font = FormFont::Dialog;
+  // The window property that marks the form for tests and the stand-in host.
+  const wchar_t* property = kFormProperty;
 };
 
-// The plug-in's dialog font: "ＭＳ Ｐゴシック", 12 pixels, Shift_JIS.
-HFONT CreateFormFont(bool bold = false);
+// How a read-only memo looks and whether Tab stops at it.
+struct MemoOptions {
+  bool border = false;
+  bool horizontalScroll = false;
+  bool verticalScroll = false;
+  bool tabStop = false;
+};
 
 class Form {
  public:
@@ -142,13 +158,12 @@ class Form {
   // Multi-line, read-only, no word wrap; scroll bars as asked. It leaves Tab,
   // Enter and Escape to the form, as a text that cannot be edited has no use
   // for them: Tab moves on from it in both directions.
-  HWND AddMemo(int id, const Bounds& bounds, bool border, bool horizontalScroll, bool verticalScroll,
-               bool tabStop, HWND parent = nullptr);
+  HWND AddMemo(int id, const Bounds& bounds, const MemoOptions& options, HWND parent = nullptr);
   // The height a memo needs to show `lines` lines in the form's font.
   int MemoHeightFor(int lines) const;
   HWND AddButton(int id, const Bounds& bounds, const std::string& ansiCaption, HWND parent = nullptr);
   // The form keeps the bitmap and deletes it with itself.
-  HWND AddBitmapButton(int id, const Bounds& bounds, HBITMAP bitmap, HWND parent = nullptr);
+  HWND AddBitmapButton(int id, const Bounds& bounds, OwnedBitmap bitmap, HWND parent = nullptr);
   HWND AddGroupBox(int id, const Bounds& bounds, const std::string& ansiCaption, HWND parent = nullptr);
   // A picture drawn by `paint` on the button face; no tab stop.
   HWND AddImage(int id, const Bounds& bounds, std::function<void(HDC, const RECT&)> paint,
@@ -189,6 +204,8 @@ class Form {
   // Any other message of the form's window; true when handled (`result` set).
   virtual bool OnMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) { return false; }
 
+  HFONT Font() const { return font_.Get(); }
+
   // Runs `body`, reporting an escaping exception in the error box.
   void Guard(const std::function<void()>& body);
 
@@ -208,19 +225,19 @@ class Form {
   struct Colors {
     COLORREF text;
     COLORREF background;
-    HBRUSH brush;
+    OwnedBrush brush;
   };
 
   HWND hwnd_ = nullptr;
   HWND ownerWindow_ = nullptr;
   Form* ownerForm_ = nullptr;
   FormDesign design_;
-  HFONT font_ = nullptr;
-  HFONT boldFont_ = nullptr;
+  OwnedFont font_;
+  OwnedFont boldFont_;
   int modalResult_ = kResultNone;
   bool inModalLoop_ = false;
   std::vector<HWND> held_;
-  std::vector<HBITMAP> bitmaps_;
+  std::vector<OwnedBitmap> bitmaps_;
   std::map<HWND, std::function<void()>> clicks_;
   std::map<HWND, std::function<void(HDC, const RECT&)>> painters_;
   std::map<HWND, Colors> colors_;

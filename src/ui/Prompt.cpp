@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "ui/Caption.h"
 
-namespace pw {
+namespace pw::ui {
 
 bool ShowWarning(const Prompt& prompt, const std::string& text, const std::string& yesCaption,
                  const std::string& noCaption) {
@@ -51,7 +51,7 @@ bool IsYes(std::string line) {
 bool AskInTerminal(const PromptRequest& request, std::istream& in, std::ostream& out) {
   out << "[" << TerminalText(request.title) << "]\n"
       << TerminalText(request.text) << "\n"
-      << "  y: " << ui::PlainCaption(AnsiToUtf8(request.yesCaption)) << "  /  n: " << ui::PlainCaption(AnsiToUtf8(request.noCaption)) << " [y/N] "
+      << "  y: " << PlainCaption(AnsiToUtf8(request.yesCaption)) << "  /  n: " << PlainCaption(AnsiToUtf8(request.noCaption)) << " [y/N] "
       << std::flush;
   std::string line;
   if (!std::getline(in, line)) {
@@ -61,4 +61,4 @@ bool AskInTerminal(const PromptRequest& request, std::istream& in, std::ostream&
   return IsYes(line);
 }
 
-}  // namespace pw
+}  // namespace pw::ui

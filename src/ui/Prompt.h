@@ -1,9 +1,10 @@
 #pragma once
 
 // Prompts seam.
-//   Windows: our own modal dialog (MessageBox cannot rename its buttons nor
+//   Windows: a Form of our own (MessageBox cannot rename its buttons nor
 //            make Escape answer No), centred on the screen, modal over the
-//            thread's windows, the No button focused.
+//            thread's windows, the No button focused; the error box is the
+//            system's message box.
 //   POSIX:   the title, the text and the captions on standard error in UTF-8,
 //            one answer line from standard input; "y" or "yes" in any case is
 //            Yes, anything else or the end of input is No.
@@ -13,7 +14,7 @@
 
 #include "checks/PromptRequest.h"
 
-namespace pw {
+namespace pw::ui {
 
 bool ShowPrompt(const PromptRequest& request);
 
@@ -38,4 +39,4 @@ inline constexpr int kPromptTextId = 1000;
 inline constexpr int kPromptIconId = 1001;
 inline constexpr wchar_t kPromptProperty[] = L"Postwarden.Prompt";
 
-}  // namespace pw
+}  // namespace pw::ui

@@ -3,7 +3,7 @@
 #include "ui/Prompt.h"
 #include "platform/text.h"
 
-namespace pw {
+namespace pw::ui {
 
 bool ShowPrompt(const PromptRequest& request) {
   try {
@@ -22,4 +22,4 @@ void ShowErrorBox(const std::string& text) {
   }
 }
 
-}  // namespace pw
+}  // namespace pw::ui

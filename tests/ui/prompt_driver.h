@@ -3,8 +3,8 @@
 // Answers the Windows prompts that code under test shows on this thread.
 //
 //   PromptDriver driver({PromptAction::Yes, PromptAction::Escape});
-//   bool first = pw::ShowPrompt(request);   // answered Yes
-//   bool second = pw::ShowPrompt(request);  // answered with Escape
+//   bool first = pw::ui::ShowPrompt(request);   // answered Yes
+//   bool second = pw::ui::ShowPrompt(request);  // answered with Escape
 //   driver.Seen()[0].text ...
 //
 // A thread timer runs inside the prompt's modal loop, finds the prompt by its
@@ -77,7 +77,7 @@ class PromptDriver {
   }
 
   static BOOL CALLBACK Match(HWND window, LPARAM param) {
-    if (GetPropW(window, kPromptProperty) != nullptr && GetPropW(window, kAnswered) == nullptr &&
+    if (GetPropW(window, ui::kPromptProperty) != nullptr && GetPropW(window, kAnswered) == nullptr &&
         IsWindowVisible(window) && IsWindowEnabled(window)) {
       *reinterpret_cast<HWND*>(param) = window;
       return FALSE;
@@ -127,14 +127,14 @@ class PromptDriver {
     seen.window = prompt;
     seen.owner = GetWindow(prompt, GW_OWNER);
     seen.title = TextOf(prompt);
-    HWND text = GetDlgItem(prompt, kPromptTextId);
-    HWND yes = GetDlgItem(prompt, kPromptYesId);
-    HWND no = GetDlgItem(prompt, kPromptNoId);
+    HWND text = GetDlgItem(prompt, ui::kPromptTextId);
+    HWND yes = GetDlgItem(prompt, ui::kPromptYesId);
+    HWND no = GetDlgItem(prompt, ui::kPromptNoId);
     seen.text = TextOf(text);
     seen.yesCaption = TextOf(yes);
     seen.noCaption = TextOf(no);
     seen.noFocused = GetFocus() == no;
-    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageW(prompt, kPromptIconId, STM_GETICON, 0, 0));
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageW(prompt, ui::kPromptIconId, STM_GETICON, 0, 0));
     seen.frame = ScreenRect(prompt);
     seen.textArea = ScreenRect(text);
     seen.yesArea = ScreenRect(yes);

@@ -12,7 +12,7 @@
 #include "ui/form_driver.h"
 
 #ifdef _WIN32
-#include "dialogs/PostwardenAboutForm_win.h"
+#include "dialogs/AboutForm_win.h"
 #endif
 
 namespace pw {
@@ -212,7 +212,7 @@ TEST(AboutFormUiTest, ALineInTheMemoKeepsItShownAndTheFullHeight) {
                        if (form != nullptr) test::PressCloseBox(form);
                        return form != nullptr;
                      }});
-  auto form = std::make_unique<PostwardenAboutForm>(nullptr, nullptr);
+  auto form = std::make_unique<AboutForm>(nullptr, nullptr);
   ui::Form::SetText(form->appendix_, "one line of appendix");
   EXPECT_EQ(form->ShowModal(), ui::kResultCancel);
   EXPECT_TRUE(driver.Done());
@@ -235,14 +235,14 @@ TEST(AboutFormUiTest, OwnedByAFormItIsCentredOverThatForm) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
 #else
-  AboutForm owner(nullptr, nullptr);
+  AboutForm owner(nullptr, nullptr, BaseCommonAboutDesign());
   SetWindowPos(owner.Handle(), nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SeenAbout seen;
   FormDriver driver({Look(seen, nullptr), [](HWND form) {
                        if (form != nullptr) Click(Child(form, kAboutCloseId));
                        return form != nullptr;
                      }});
-  PostwardenAboutForm about(nullptr, &owner);
+  AboutForm about(nullptr, &owner);
   EXPECT_EQ(about.ShowModal(), ui::kResultCancel);
   EXPECT_TRUE(driver.Done());
   RECT o{};
@@ -257,7 +257,7 @@ TEST(AboutFormUiTest, TheCommonBoxKeepsItsOwnDesign) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
 #else
-  AboutForm base(nullptr, nullptr);
+  AboutForm base(nullptr, nullptr, BaseCommonAboutDesign());
   EXPECT_EQ(base.ClientWidth(), 494);
   EXPECT_EQ(base.ClientHeight(), 224);
   EXPECT_EQ(base.Caption(), Sj("ProgramName のバージョン情報"));

@@ -94,7 +94,7 @@ class OutgoingHookTest : public ::testing::Test {
     OnExit();
     FinalizePlugin();
     failStart = false;
-    NoCheckerPrompt = ShowPrompt;
+    NoCheckerPrompt = ui::ShowPrompt;
   }
 
   void Compose(const std::string& bodyUtf8) {

@@ -39,7 +39,7 @@ TEST(PromptsTest, ShowWarningAsksTheGivenPromptWithTheWarningTitle) {
       asked.push_back(r);
       return answer;
     };
-    EXPECT_EQ(ShowWarning(prompt, "text", "yes", "no"), answer);
+    EXPECT_EQ(ui::ShowWarning(prompt, "text", "yes", "no"), answer);
   }
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].title, WarningTitle());
@@ -62,16 +62,16 @@ TEST(PromptsTest, TerminalAnswerIsYesOnlyForYOrYes) {
   for (const Case& c : cases) {
     std::istringstream in(c.input);
     std::ostringstream out;
-    EXPECT_EQ(AskInTerminal(AttachmentRequest(), in, out), c.yes) << '"' << c.input << '"';
+    EXPECT_EQ(ui::AskInTerminal(AttachmentRequest(), in, out), c.yes) << '"' << c.input << '"';
   }
 }
 
 TEST(PromptsTest, TerminalReadsOneLinePerPrompt) {
   std::istringstream in("y\nn\n");
   std::ostringstream out;
-  EXPECT_TRUE(AskInTerminal(AttachmentRequest(), in, out));
-  EXPECT_FALSE(AskInTerminal(AttachmentRequest(), in, out));
-  EXPECT_FALSE(AskInTerminal(AttachmentRequest(), in, out));
+  EXPECT_TRUE(ui::AskInTerminal(AttachmentRequest(), in, out));
+  EXPECT_FALSE(ui::AskInTerminal(AttachmentRequest(), in, out));
+  EXPECT_FALSE(ui::AskInTerminal(AttachmentRequest(), in, out));
 }
 
 TEST(PromptsTest, TerminalShowsTitleTextAndCaptionsInUtf8) {
@@ -79,7 +79,7 @@ TEST(PromptsTest, TerminalShowsTitleTextAndCaptionsInUtf8) {
   request.noCaption = Sj("いいえ(&N) && more");
   std::istringstream in("");
   std::ostringstream out;
-  AskInTerminal(request, in, out);
+  ui::AskInTerminal(request, in, out);
   const std::string shown = out.str();
   for (const char* part : {"警告", "キーワード\"添付\"がありますが\nファイルが添付されていないようです。\n無視して送信しますか？",
                            "送信", "いいえ(N) & more"}) {
@@ -94,8 +94,8 @@ TEST(PromptsTest, PosixPromptReadsStandardInput) {
 #else
   std::istringstream in("yes\n");
   std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-  bool first = ShowPrompt(AttachmentRequest());
-  bool second = ShowPrompt(AttachmentRequest());  // end of input
+  bool first = ui::ShowPrompt(AttachmentRequest());
+  bool second = ui::ShowPrompt(AttachmentRequest());  // end of input
   std::cin.rdbuf(saved);
   std::cin.clear();
   EXPECT_TRUE(first);
@@ -141,7 +141,7 @@ TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
   const PromptRequest request = AttachmentRequest();
   for (const Case& c : cases) {
     PromptDriver driver({c.action});
-    EXPECT_EQ(ShowPrompt(request), c.yes) << c.name;
+    EXPECT_EQ(ui::ShowPrompt(request), c.yes) << c.name;
     ASSERT_EQ(driver.Seen().size(), 1u) << c.name;
     const SeenPrompt& seen = driver.Seen()[0];
     EXPECT_FALSE(seen.unexpected);
@@ -168,8 +168,8 @@ TEST(PromptsUiTest, ConfirmationKindShowsTheQuestionIcon) {
   request.question = true;
   // Two prompts in a row, as a check with two keywords shows them.
   PromptDriver driver({PromptAction::Enter, PromptAction::Yes});
-  EXPECT_FALSE(ShowPrompt(request));
-  EXPECT_TRUE(ShowPrompt(request));
+  EXPECT_FALSE(ui::ShowPrompt(request));
+  EXPECT_TRUE(ui::ShowPrompt(request));
   ASSERT_EQ(driver.Seen().size(), 2u);
   EXPECT_FALSE(driver.Seen()[1].unexpected);
   EXPECT_EQ(driver.Seen()[0].title, L"確認");
@@ -194,7 +194,7 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
 
   PromptDriver driver({PromptAction::No});
   driver.OnShown([](HWND prompt) { PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt.png"); });
-  EXPECT_FALSE(ShowPrompt(request));
+  EXPECT_FALSE(ui::ShowPrompt(request));
   ASSERT_EQ(driver.Seen().size(), 1u);
   const SeenPrompt& seen = driver.Seen()[0];
 
@@ -242,7 +242,7 @@ TEST(PromptsUiTest, PromptIsModalOverTheThreadsWindows) {
   ASSERT_EQ(GetActiveWindow(), owner);
 
   PromptDriver driver({PromptAction::Yes});
-  EXPECT_TRUE(ShowPrompt(AttachmentRequest()));
+  EXPECT_TRUE(ui::ShowPrompt(AttachmentRequest()));
   ASSERT_EQ(driver.Seen().size(), 1u);
   const SeenPrompt& seen = driver.Seen()[0];
   EXPECT_EQ(seen.owner, owner);

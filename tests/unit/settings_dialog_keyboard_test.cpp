@@ -228,7 +228,7 @@ TEST_F(SettingsDialogKeyboardTest, TheFooterLabelAndEveryLineOfTheHelpTextsAreIn
         GetClientRect(label, &r);
         EXPECT_EQ(test::TextOf(label), L"ZENTREVA\u30DD\u30B9\u30C8\u30EF\u30FC\u30C7\u30F3\u306B\u3064\u3044\u3066");
         EXPECT_GE(r.right, TextWidth(label));
-        for (int id : {kAttachmentNoteId, kSignatureHelpId, kFeelingHelpId}) {
+        for (int id : {kDomainNoteId, kAttachmentHelpId, kFeelingHelpId}) {
           EXPECT_TRUE(LastLineInView(Find(form, id))) << id;
         }
         test::Click(Find(form, kCancelButtonId));

@@ -55,7 +55,7 @@ constexpr char kSettings[] =
     "</keyword_of_custmized></config_group_of_custmized></config_root>";
 
 BOOL CALLBACK MatchPrompt(HWND window, LPARAM param) {
-  if (IsWindowVisible(window) && GetPropW(window, kPromptProperty) != nullptr) {
+  if (IsWindowVisible(window) && GetPropW(window, ui::kPromptProperty) != nullptr) {
     *reinterpret_cast<HWND*>(param) = window;
     return FALSE;
   }
@@ -277,7 +277,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
         PressKey('D', true);
         return true;
       },
-      AnswerPrompt(kPromptNoId, W("確認")),
+      AnswerPrompt(ui::kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr) return false;
         HWND tree = Find(form, kSignatureTreeId);
@@ -286,7 +286,7 @@ TEST_F(SettingsDialogViewTest, AltDDeletesADomainOnlyOnYesAndEscapeOrEnterDoNotC
         PressKey('D', true);
         return true;
       },
-      AnswerPrompt(kPromptYesId),
+      AnswerPrompt(ui::kPromptYesId),
       [&](HWND form) {
         if (form == nullptr) return false;
         HWND tree = Find(form, kSignatureTreeId);
@@ -567,13 +567,13 @@ TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
         pw::test::PressCloseBox(form);
         return true;
       },
-      AnswerPrompt(kPromptNoId, W("確認")),
+      AnswerPrompt(ui::kPromptNoId, W("確認")),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         Click(Find(form, kCancelButtonId));
         return true;
       },
-      AnswerPrompt(kPromptYesId),
+      AnswerPrompt(ui::kPromptYesId),
   });
   EXPECT_EQ(OnPlugInSetup(nullptr), -1);
   EXPECT_TRUE(driver.Done());
