@@ -37,7 +37,7 @@ void BM_CollectRecipientDomains(benchmark::State& state) {
   std::string to;
   for (int i = 0; to.size() < 65000; ++i) to += "user" + std::to_string(i) + "@d" + std::to_string(i % state.range(0)) + ".example.jp, ";
   pw::SettingsStore store("data/", "mailbox/");
-  pw::Checker checker(store, pw::ShowPrompt);
+  pw::Checker checker(store, pw::ui::ShowPrompt);
   for (auto _ : state) {
     checker.CollectRecipientDomains(to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());

@@ -156,7 +156,7 @@ void BM_CollectDomains(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
   pw::SettingsStore store("", "");
-  pw::Checker checker(store, pw::ShowPrompt);
+  pw::Checker checker(store, pw::ui::ShowPrompt);
   for (auto _ : state) {
     checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
     benchmark::DoNotOptimize(checker.RecipientDomains().Items().size());

@@ -50,7 +50,7 @@ void Run(benchmark::State& state, const char* scope) {
   const ReplyFolder folder(scope);
   const std::u16string source = LongReply(static_cast<int>(state.range(0)));
   pw::SettingsStore store(folder.Path().c_str(), "mb/");
-  pw::Checker checker(store, pw::ShowPrompt);
+  pw::Checker checker(store, pw::ui::ShowPrompt);
   checker.SetSource(source);
   for (auto _ : state) benchmark::DoNotOptimize(checker.FindAttachment().keywords.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * checker.Message()->Body().size() * 2));

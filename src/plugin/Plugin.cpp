@@ -68,7 +68,7 @@ int OnStart() noexcept {
     startError.clear();
     const char* mailBox = Host->BKA_GetCurrentMailBox();
     const char* dataFolder = Host->BKA_GetDataFolder();
-    StartChecking(dataFolder, mailBox, ShowPrompt);
+    StartChecking(dataFolder, mailBox, ui::ShowPrompt);
   } catch (const std::exception& e) {
     StopChecking();
     try {

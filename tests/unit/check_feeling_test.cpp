@@ -149,7 +149,7 @@ TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
     SCOPED_TRACE(static_cast<int>(c.action));
     test::PromptDriver driver({c.action});
     SettingsStore store(folder.Path().c_str(), "mb/");
-    Checker checker(store, ShowPrompt);
+    Checker checker(store, ui::ShowPrompt);
     checker.SetSource(testing::PlainMessage("結婚してください"));
     EXPECT_EQ(checker.CheckFeeling(), c.verdict);
     ASSERT_EQ(driver.Seen().size(), 1u);

@@ -43,7 +43,7 @@ class ScopedSearchTest : public ::testing::Test {
   };
   Found Find(const std::string& body) {
     SettingsStore store(folder.Path().c_str(), "mb/");
-    Checker checker(store, ShowPrompt);
+    Checker checker(store, ui::ShowPrompt);
     checker.SetSource(PlainMessage(body));
     return {!checker.FindFeeling().keywords.empty(), !checker.FindAttachment().keywords.empty()};
   }
@@ -152,7 +152,7 @@ TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
 TEST_F(ScopedSearchTest, LeftOutFindingsNameTheQuotedLineOrTheSignature) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, false}));
   SettingsStore store(folder.Path().c_str(), "mb/");
-  Checker checker(store, ShowPrompt);
+  Checker checker(store, ui::ShowPrompt);
   checker.SetSource(PlainMessage("了解です。\r\n\r\n>添付します" + std::string(kSignature)));
 
   const checks::AttachmentFindings attachment = checker.FindAttachment(KeywordDetail::WithLeftOut);

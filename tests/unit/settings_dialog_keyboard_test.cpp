@@ -85,7 +85,7 @@ class SettingsDialogKeyboardTest : public ::testing::Test {
     std::filesystem::create_directory(temp.Path() / "box");
     WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
     WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ShowPrompt);
+    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ui::ShowPrompt);
   }
   void TearDown() override { StopChecking(); }
 
