@@ -5,18 +5,18 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "ui/form_driver.h"
+#include "drivers/FormDriver.h"
 
 namespace pw {
 namespace {
 
 #ifdef _WIN32
 
-using test::Child;
-using test::Click;
-using test::FormDriver;
-using test::PressKey;
-using test::TextOf;
+using drivers::Child;
+using drivers::Click;
+using drivers::FormDriver;
+using drivers::PressKey;
+using drivers::TextOf;
 
 constexpr int kFailId = 100;
 constexpr int kCountId = 101;
@@ -73,9 +73,9 @@ TEST(FormUiTest, AnErrorInAHandlerIsShownAndTheFormGoesOn) {
         return true;
       },
       [&](HWND) {
-        HWND box = test::FindErrorBox();
+        HWND box = drivers::FindErrorBox();
         if (box == nullptr) return false;
-        errorText = test::MessageBoxText(box);
+        errorText = drivers::MessageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
       },
@@ -145,7 +145,7 @@ TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
   FormDriver driver({
       [](HWND f) {
         if (f == nullptr) return false;
-        test::PressCloseBox(f);
+        drivers::PressCloseBox(f);
         return true;
       },
       [&](HWND f) {
