@@ -18,6 +18,7 @@
 // still open is closed with its close box and the driver reports that it was
 // left open.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -49,8 +50,10 @@ inline FormStep OnForm(std::function<void(HWND form)> body) {
 
 class FormDriver {
  public:
-  explicit FormDriver(std::vector<FormStep> steps)
-      : steps_(std::move(steps)), loop_(20, [this] { return Step(); }, [this](const std::string& text) { GiveUp(text); }) {}
+  // `deadline`: how long one step may wait before the driver gives up.
+  explicit FormDriver(std::vector<FormStep> steps, std::chrono::milliseconds deadline = TickLoop::kDeadline)
+      : steps_(std::move(steps)),
+        loop_(20, [this] { return Step(); }, [this](const std::string& text) { GiveUp(text); }, deadline) {}
   FormDriver(const FormDriver&) = delete;
   FormDriver& operator=(const FormDriver&) = delete;
 

@@ -39,8 +39,9 @@ class TickLoop {
   // `tick` returns what it still waits for, or an empty text when it moved
   // on or waits for nothing. `giveUp` is called with what went wrong; the
   // same text goes to the failure reporter.
-  TickLoop(UINT intervalMs, std::function<std::string()> tick, std::function<void(const std::string&)> giveUp)
-      : tick_(std::move(tick)), giveUp_(std::move(giveUp)) {
+  TickLoop(UINT intervalMs, std::function<std::string()> tick, std::function<void(const std::string&)> giveUp,
+           std::chrono::milliseconds deadline = kDeadline)
+      : tick_(std::move(tick)), giveUp_(std::move(giveUp)), deadline_(deadline) {
     timer_ = SetTimer(nullptr, 0, intervalMs, &TickLoop::OnTimer);
     Loops().push_back(this);
   }
@@ -97,13 +98,14 @@ class TickLoop {
     }
     const Clock::time_point now = Clock::now();
     if (!waitingSince_) waitingSince_ = now;
-    if (now - *waitingSince_ < kDeadline) return {};
+    if (now - *waitingSince_ < deadline_) return {};
     waitingSince_.reset();
-    return "waited " + std::to_string(kDeadline.count()) + " s for " + waiting;
+    return "waited " + std::to_string(deadline_.count()) + " ms for " + waiting;
   }
 
   std::function<std::string()> tick_;
   std::function<void(const std::string&)> giveUp_;
+  std::chrono::milliseconds deadline_;
   std::optional<Clock::time_point> waitingSince_;
   UINT_PTR timer_ = 0;
   bool busy_ = false;

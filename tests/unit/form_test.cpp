@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
   EXPECT_TRUE(openAfterRefusal);
   EXPECT_EQ(form.closings, 2);
   EXPECT_EQ(form.clicks, 1);
+#endif
+}
+
+// A step that never succeeds must end the showing with what it waited for,
+// not hang the test program.
+TEST(FormUiTest, AStepThatNeverSucceedsGivesUpWithWhatItWaitedForAndClosesTheForm) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows form";
+#else
+  SampleForm form(nullptr);
+  std::vector<std::string> reported;
+  auto& reporter = drivers::FailureReporter();
+  const auto saved = reporter;
+  reporter = [&](const std::string& text) { reported.push_back(text); };
+  int result = ui::kResultNone;
+  std::string failure;
+  bool leftOpen = false;
+  {
+    FormDriver driver({[](HWND) { return false; }}, std::chrono::milliseconds(300));
+    result = form.ShowModal();
+    failure = driver.Failure();
+    leftOpen = driver.LeftOpen();
+  }
+  reporter = saved;
+  EXPECT_EQ(result, ui::kResultCancel);
+  EXPECT_TRUE(leftOpen);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], failure);
+  EXPECT_NE(failure.find("for step 1 of 1 on a form"), std::string::npos) << failure;
 #endif
 }
 
