@@ -5,13 +5,15 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/InputKeyDialog.h"
-#include "ui/form_driver.h"
+#include "drivers/FormDriver.h"
+#include "drivers/Screenshot.h"
 
 namespace pwhost {
 
 namespace {
 
-using pw::test::FormStep;
+using pw::drivers::FormStep;
+using pw::drivers::OnForm;
 
 std::wstring Wide(const std::string& utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -24,40 +26,33 @@ std::wstring Wide(const std::string& utf8) {
 void ClickFirst(HWND form, std::initializer_list<int> ids) {
   for (int id : ids) {
     if (HWND button = GetDlgItem(form, id)) {
-      pw::test::Click(button);
+      pw::drivers::Click(button);
       return;
     }
   }
 }
 
 FormStep StepOf(const std::string& word) {
-  auto onForm = [](std::function<void(HWND)> body) -> FormStep {
-    return [body](HWND form) {
-      if (form == nullptr) return false;
-      body(form);
-      return true;
-    };
-  };
-  if (word == "ok") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyOkId, pw::kOkButtonId}); });
-  if (word == "cancel") return onForm([](HWND f) { ClickFirst(f, {pw::kInputKeyCancelId, pw::kAboutCloseId, pw::kCancelButtonId}); });
-  if (word == "contact") return onForm([](HWND f) { ClickFirst(f, {pw::kAboutContactSiteId}); });
-  if (word == "close") return onForm([](HWND f) { pw::test::PressCloseBox(f); });
-  if (word == "enter") return onForm([](HWND) { pw::test::PressKey(VK_RETURN); });
-  if (word == "escape") return onForm([](HWND) { pw::test::PressKey(VK_ESCAPE); });
-  if (word == "tab") return onForm([](HWND) { pw::test::PressKey(VK_TAB); });
-  if (word == "space") return onForm([](HWND) { pw::test::PressKey(VK_SPACE); });
-  if (word == "delete") return onForm([](HWND) { pw::test::PressKey(VK_DELETE); });
+  if (word == "ok") return OnForm([](HWND f) { ClickFirst(f, {pw::kInputKeyOkId, pw::kOkButtonId}); });
+  if (word == "cancel") return OnForm([](HWND f) { ClickFirst(f, {pw::kInputKeyCancelId, pw::kAboutCloseId, pw::kCancelButtonId}); });
+  if (word == "contact") return OnForm([](HWND f) { ClickFirst(f, {pw::kAboutContactSiteId}); });
+  if (word == "close") return OnForm([](HWND f) { pw::drivers::PressCloseBox(f); });
+  if (word == "enter") return OnForm([](HWND) { pw::drivers::PressKey(VK_RETURN); });
+  if (word == "escape") return OnForm([](HWND) { pw::drivers::PressKey(VK_ESCAPE); });
+  if (word == "tab") return OnForm([](HWND) { pw::drivers::PressKey(VK_TAB); });
+  if (word == "space") return OnForm([](HWND) { pw::drivers::PressKey(VK_SPACE); });
+  if (word == "delete") return OnForm([](HWND) { pw::drivers::PressKey(VK_DELETE); });
   if (word.rfind("alt+", 0) == 0) {
     const char letter = word[4];
     const WPARAM key = static_cast<WPARAM>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-    return onForm([key](HWND) { pw::test::PressKey(key, true); });
+    return OnForm([key](HWND) { pw::drivers::PressKey(key, true); });
   }
   if (word.rfind("type:", 0) == 0) {
     const std::wstring text = Wide(word.substr(5));
-    return onForm([text](HWND) { pw::test::TypeText(text); });
+    return OnForm([text](HWND) { pw::drivers::TypeText(text); });
   }
   const std::wstring path = Wide(word.substr(5));
-  return onForm([path](HWND f) { pw::test::SaveScreenshotPng(f, path); });
+  return OnForm([path](HWND f) { pw::drivers::SaveScreenshotPng(f, path); });
 }
 
 class ScriptedForms : public FormPresser {
@@ -88,7 +83,7 @@ class ScriptedForms : public FormPresser {
   }
 
   size_t count_;
-  pw::test::FormDriver driver_;
+  pw::drivers::FormDriver driver_;
   pw::ShellOpener savedOpener_;
   std::vector<std::string> shown_;
 };

@@ -1,9 +1,9 @@
 // The host's services, exported from the executable under their plain names
 // so that the plug-in finds them in the main module as it would in the host.
 
-#include <algorithm>
 #include <cstring>
 
+#include "HeaderValue.h"
 #include "HostState.h"
 #include "Platform.h"
 
@@ -67,11 +67,7 @@ HOST_EXPORT int HOST_CALL BKA_CompGetSpecifiedHeader(void* window, const char* h
   const pwhost::ComposeWindow* compose = pwhost::FindWindow(window);
   if (compose == nullptr || header == nullptr) return 0;
   for (const auto& [name, value] : compose->headers) {
-    if (!pwhost::SameHeaderName(name, header)) continue;
-    const size_t n = std::min(value.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, value.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    if (pwhost::SameHeaderName(name, header)) return pwhost::CopyHeaderValue(value, buffer, size);
   }
   return 0;
 }

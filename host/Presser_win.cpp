@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include "Presser.h"
-#include "ui/prompt_driver.h"
+#include "drivers/PromptDriver.h"
 
 namespace pwhost {
 
 namespace {
 
-using pw::test::PromptAction;
+using pw::drivers::PromptAction;
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -34,7 +34,7 @@ class DialogPresser : public Presser {
 
   std::string Mismatch() const override {
     size_t answered = 0, beyond = 0;
-    for (const pw::test::SeenPrompt& seen : driver_.Seen()) (seen.unexpected ? beyond : answered) += 1;
+    for (const pw::drivers::SeenPrompt& seen : driver_.Seen()) (seen.unexpected ? beyond : answered) += 1;
     std::string text;
     if (answered < count_) text += std::to_string(count_ - answered) + " press(es) found no prompt";
     if (beyond > 0) text += (text.empty() ? "" : "; ") + std::to_string(beyond) + " prompt(s) beyond the presses were closed";
@@ -43,7 +43,7 @@ class DialogPresser : public Presser {
 
   std::vector<std::string> Shown() const override {
     std::vector<std::string> shown;
-    for (const pw::test::SeenPrompt& seen : driver_.Seen()) {
+    for (const pw::drivers::SeenPrompt& seen : driver_.Seen()) {
       std::string line = "[";
       line.append(Utf8(seen.title)).append("]\n").append(Utf8(seen.text));
       line.append("\n  ").append(Utf8(seen.yesCaption)).append(" / ").append(Utf8(seen.noCaption));
@@ -60,7 +60,7 @@ class DialogPresser : public Presser {
   }
 
   size_t count_;
-  pw::test::PromptDriver driver_;
+  pw::drivers::PromptDriver driver_;
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "drivers/TickLoop.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <objbase.h>
@@ -11,6 +15,8 @@ int main(int argc, char** argv) {
   OleInitialize(nullptr);
 #endif
   ::testing::InitGoogleTest(&argc, argv);
+  // A driver that gives up fails the test it drives.
+  pw::drivers::FailureReporter() = [](const std::string& text) { ADD_FAILURE() << text; };
   int rc = RUN_ALL_TESTS();
 #ifdef _WIN32
   OleUninitialize();

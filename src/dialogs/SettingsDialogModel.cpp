@@ -128,10 +128,10 @@ void SettingsDialogModel::SetPage(SettingsPage page) { page_ = page; }
 void SettingsDialogModel::Select(SettingsPage page, TreeNode* node) {
   SettingsTree& tree = Tree(page);
   tree.Select(node);
-  if (page == SettingsPage::Signatures) SignatureSelected(tree.Selected());
+  if (page == SettingsPage::Signatures) ShowSignatureOf(tree.Selected());
 }
 
-void SettingsDialogModel::SignatureSelected(const TreeNode* node) {
+void SettingsDialogModel::ShowSignatureOf(const TreeNode* node) {
   if (node == nullptr) return;
   const TreeNode* signature = node->IsRoot() ? node : node->Parent();
   preview_ = signature->Sign() != nullptr ? signature->Sign()->Text() : std::string();
@@ -142,7 +142,7 @@ void SettingsDialogModel::ReportError(const std::string& text) const {
 }
 
 void SettingsDialogModel::Open() {
-  okPressed_ = false;
+  savesOnClose_ = false;
   try {
     const SettingsLoadResult result = store_.LoadSettings(lists_);
     // What was read differently from the file must be known before OK, not
@@ -156,50 +156,45 @@ void SettingsDialogModel::Open() {
     lists_.file.keepReason = OldFileReason::Unreadable;
     ReportError(ErrorText(e));
   }
-  SignatureSelected(lists_.signatures.Selected());
+  ShowSignatureOf(lists_.signatures.Selected());
   lists_.signatures.ExpandAll();
   lists_.attachmentKeywords.ExpandAll();
   lists_.feelingKeywords.ExpandAll();
 }
 
 CommandState SettingsDialogModel::State(SettingsCommand command) const {
+  const SettingsTree& tree = Tree(page_);
+  const TreeNode* selected = tree.Selected();
+  // A hidden command has neither a button on the page nor a menu item, so
+  // nothing can run it.
+  constexpr CommandState kHidden{false, false};
+  switch (page_) {
+    case SettingsPage::Signatures:
+      if (command == SettingsCommand::Delete) return {true, IsKind(selected, kImageDomain)};
+      if (command == SettingsCommand::AddChild && IsKind(selected, kImageSignature)) return {true, true};
+      return kHidden;
+    case SettingsPage::AttachmentKeywords:
+      if (command == SettingsCommand::Add) return {true, true};
+      if (command == SettingsCommand::Delete) return {true, !tree.Empty()};
+      return kHidden;
+    case SettingsPage::FeelingKeywords:
+      break;
+  }
   switch (command) {
     case SettingsCommand::Add:
-      return addNode_;
+      // Only a selected confirmation message stands in the way of a new
+      // keyword; with nothing selected the command stays as it started.
+      return {true, !IsKind(selected, kImageMessage)};
     case SettingsCommand::Delete:
-      return deleteNode_;
+      return {true, !tree.Empty()};
     case SettingsCommand::AddChild:
       break;
   }
-  return addChildNode_;
-}
-
-void SettingsDialogModel::UpdateCommandStates() {
-  const SettingsTree& tree = Tree(page_);
-  const TreeNode* selected = tree.Selected();
-  switch (page_) {
-    case SettingsPage::Signatures:
-      addNode_.visible = false;
-      deleteNode_.enabled = IsKind(selected, kImageDomain);
-      addChildNode_.visible = addChildNode_.enabled = IsKind(selected, kImageSignature);
-      break;
-    case SettingsPage::AttachmentKeywords:
-      addNode_.visible = addNode_.enabled = true;
-      deleteNode_.enabled = !tree.Empty();
-      addChildNode_.visible = false;
-      break;
-    case SettingsPage::FeelingKeywords:
-      addNode_.visible = true;
-      if (!tree.Empty() && selected != nullptr) addNode_.enabled = IsKind(selected, kImageFeelingKeyword);
-      deleteNode_.enabled = !tree.Empty();
-      addChildNode_.visible = true;
-      addChildNode_.enabled = IsKind(selected, kImageFeelingKeyword) && selected->ChildCount() == 0;
-      break;
-  }
+  // The dialog gives a keyword one confirmation message at most.
+  return {true, IsKind(selected, kImageFeelingKeyword) && selected->ChildCount() == 0};
 }
 
 bool SettingsDialogModel::Execute(SettingsCommand command) {
-  UpdateCommandStates();
   if (!State(command).enabled) return false;
   try {
     switch (command) {
@@ -216,7 +211,6 @@ bool SettingsDialogModel::Execute(SettingsCommand command) {
   } catch (const std::exception& e) {
     ReportError(ErrorText(e));
   }
-  UpdateCommandStates();
   return true;
 }
 
@@ -280,13 +274,13 @@ void SettingsDialogModel::RunDelete() {
   if (selectedId != 0) tree.Delete(tree.Find(selectedId));
 }
 
-bool SettingsDialogModel::CloseRequested(bool ok) {
-  if (ok) PressOk();
-  return Close(ok);
+bool SettingsDialogModel::Close(bool ok) {
+  if (ok) savesOnClose_ = true;
+  return SaveBeforeClosing(ok);
 }
 
-bool SettingsDialogModel::Close(bool ok) {
-  if (!okPressed_) return true;
+bool SettingsDialogModel::SaveBeforeClosing(bool ok) {
+  if (!savesOnClose_) return true;
   std::string failure;
   try {
     const SettingsSaveResult result = store_.SaveSettings(lists_);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The settings dialog SettingsDialogView without its windows: the three lists of
+// The settings dialog without its windows: the three lists of
 // one showing, the page in view, the preview, the three commands with their
 // states, and opening and closing. The Windows view binds its controls to
 // this; everything the dialog asks the user goes through the callables of
@@ -70,23 +70,19 @@ class SettingsDialogModel {
 
   // The selection of a tree as its control reports it; null for none.
   void Select(SettingsPage page, TreeNode* node);
-  // The signature text in the preview.
+  // The text of the signature last selected on the signature page.
   const std::string& Preview() const { return preview_; }
-  void SignatureSelected(const TreeNode* node);
 
-  // Before the window appears: OkPressed cleared, the lists loaded (errors and warnings
-  // reported), every node expanded.
+  // Before the window appears: nothing to save yet, the lists loaded (errors
+  // and warnings reported), every node expanded.
   void Open();
 
+  // What the page in view and its selected node allow.
   CommandState State(SettingsCommand command) const;
-  void UpdateCommandStates();
-  // A button, a menu item or the shortcut: the states are brought up to date
-  // and the command runs only when it is enabled. False when it did not run.
-  // An error it raises is reported and the dialog goes on.
+  // A button, a menu item or the shortcut: the command runs only when it is
+  // enabled. False when it did not run. An error it raises is reported and
+  // the dialog goes on.
   bool Execute(SettingsCommand command);
-  void RunAdd();
-  void RunDelete();
-  void RunAddChild();
 
   // The page's check box caption, ANSI, with its mnemonic.
   static std::string ScopeSwitchCaption(ScopeSwitch which);
@@ -96,28 +92,28 @@ class SettingsDialogModel {
   bool ScopeSwitchOn(SettingsPage page, ScopeSwitch which) const;
   void SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on);
 
-  bool OkPressed() const { return okPressed_; }
-  void PressOk() { okPressed_ = true; }
-  // The showing is asked to end, after OK (`ok`) or after Cancel and
-  // the close box. True when the dialog may close. With OkPressed set the
-  // lists are saved first; a failed save after OK is reported and keeps the
-  // dialog open, and after Cancel or the close box it asks whether to close
-  // without saving.
-  bool CloseRequested(bool ok);
+  // Whether closing saves the lists: from OK on, for the rest of the showing.
+  bool SavesOnClose() const { return savesOnClose_; }
+  // Ends the showing, after OK (`ok`) or after Cancel and the close box.
+  // True when the dialog may close. Once OK was pressed the lists are saved
+  // first; a failed save after OK is reported and keeps the dialog open, and
+  // after Cancel or the close box it asks whether to close without saving.
+  bool Close(bool ok);
 
  private:
+  void ShowSignatureOf(const TreeNode* node);
+  void RunAdd();
+  void RunDelete();
+  void RunAddChild();
   void ReportError(const std::string& text) const;
-  bool Close(bool ok);
+  bool SaveBeforeClosing(bool ok);
 
   const SettingsStore& store_;
   SettingsDialogServices services_;
   SettingsLists lists_;
   SettingsPage page_ = SettingsPage::Signatures;
   std::string preview_;
-  CommandState addNode_;
-  CommandState deleteNode_;
-  CommandState addChildNode_;
-  bool okPressed_ = false;
+  bool savesOnClose_ = false;
 };
 
 }  // namespace pw

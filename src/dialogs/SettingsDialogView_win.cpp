@@ -257,7 +257,7 @@ void SettingsDialogView::FormShow() {
   ApplyCommandStates();
 }
 
-bool SettingsDialogView::OnClosing(int result) { return model_.CloseRequested(result == ui::kResultOk); }
+bool SettingsDialogView::OnClosing(int result) { return model_.Close(result == ui::kResultOk); }
 
 void SettingsDialogView::OnIdle() { ApplyCommandStates(); }
 
@@ -372,7 +372,6 @@ void SettingsDialogView::OnContextMenu(HWND control, int screenX, int screenY) {
 
 void SettingsDialogView::ShowPopupMenu(HWND tree, int screenX, int screenY) {
   if (PageOfTree(tree) != model_.Page()) return;
-  model_.UpdateCommandStates();
   HMENU ppmDomain = CreatePopupMenu();
   if (ppmDomain == nullptr) return;
   struct Item {
@@ -412,7 +411,6 @@ void SettingsDialogView::Run(SettingsCommand command) {
 }
 
 void SettingsDialogView::ApplyCommandStates() {
-  model_.UpdateCommandStates();
   const PageControls& c = Controls(model_.Page());
   const std::pair<HWND, SettingsCommand> buttons[] = {{c.addNode, SettingsCommand::Add},
                                                       {c.deleteNode, SettingsCommand::Delete},

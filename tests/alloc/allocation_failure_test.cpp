@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "plugin/Plugin.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/SettingsDialogModel.h"
+#include "fakehost/FakeHost.h"
 #include "unit/checks_fixture.h"
 
 #ifdef _WIN32
@@ -34,46 +33,9 @@ extern "C" int PW_CALL BKC_OnOutgoing(void* window, int mode);
 namespace pw {
 namespace {
 
-namespace alloc = pwtest::alloc;
-using pw::testing::ReadBytes;
-using pw::testing::WriteBytes;
-
-void* const kWindow = reinterpret_cast<void*>(0x5678);
-
-struct Compose {
-  std::map<std::string, std::string> headers;  // ANSI
-  std::string source;                          // ANSI
-} compose;
-
-const char* PW_HOSTCALL HostVersion() { return "2.00.06"; }
-const char* PW_HOSTCALL HostFolder() { return ""; }
-int PW_HOSTCALL HostHeader(void*, const char* name, char* buffer, int size) {
-  const std::string& value = compose.headers[name];
-  const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, value.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
-}
-const char* PW_HOSTCALL HostSource(void*) { return compose.source.c_str(); }
-const char* PW_HOSTCALL HostDecode(const char* text, int) { return text; }
-void PW_HOSTCALL HostUnused() {}
-
-HostLookup FakeHostLookup() {
-  static int module;
-  return HostLookup{[] { return static_cast<void*>(&module); },
-                    [](void*, const char* name) -> void* {
-                      const std::map<std::string, void*> functions = {
-                          {"BKA_GetVersion", reinterpret_cast<void*>(&HostVersion)},
-                          {"BKA_GetDataFolder", reinterpret_cast<void*>(&HostFolder)},
-                          {"BKA_GetCurrentMailBox", reinterpret_cast<void*>(&HostFolder)},
-                          {"BKA_CompGetSpecifiedHeader", reinterpret_cast<void*>(&HostHeader)},
-                          {"BKA_CompGetSource", reinterpret_cast<void*>(&HostSource)},
-                          {"BKA_ISO_2022_JP", reinterpret_cast<void*>(&HostDecode)},
-                      };
-                      auto it = functions.find(name);
-                      return it != functions.end() ? it->second : reinterpret_cast<void*>(&HostUnused);
-                    }};
-}
+namespace alloc = pw::test::alloc;
+using pw::test::ReadBytes;
+using pw::test::WriteBytes;
 
 const std::string kFailureHead = "送信前のチェックができませんでした。";
 
@@ -93,7 +55,10 @@ std::string Describe(const Outcome& run) {
 class OutgoingAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitializePlugin(FakeHostLookup()));
+    host_.dataFolder = "";
+    host_.mailBox = "";
+    host_.recording = false;
+    ASSERT_TRUE(InitializePlugin(host_.Lookup()));
     // Every question of the checks is answered Yes; the one after a failure No.
     Prompt prompt = [this](const PromptRequest& request) {
       const alloc::Uncounted uncounted;
@@ -115,7 +80,7 @@ class OutgoingAllocationTest : public ::testing::Test {
   Outcome Send(std::size_t failAt) {
     run_ = Outcome{};
     alloc::FailNth(failAt);
-    run_.result = BKC_OnOutgoing(kWindow, 0);
+    run_.result = BKC_OnOutgoing(test::FakeHost::kWindow, 0);
     alloc::Disarm();
     return run_;
   }
@@ -148,7 +113,9 @@ class OutgoingAllocationTest : public ::testing::Test {
     EXPECT_GT(failedRuns, total / 2);
   }
 
-  pw::testing::TempDataFolder folder_;
+  pw::test::FakeHost host_;
+  pw::test::FakeHost::Compose& compose = host_.compose;
+  pw::test::TempDataFolder folder_;
   Outcome run_;
 };
 
@@ -203,7 +170,7 @@ class SettingsDialogAllocationTest : public ::testing::Test {
     return model;
   }
 
-  pw::testing::TempFolder temp_;
+  pw::test::TempFolder temp_;
   std::string mailBox_;
   std::unique_ptr<SettingsStore> store_;
   std::string original_;
@@ -227,12 +194,12 @@ TEST_F(SettingsDialogAllocationTest, EndsInTheListsOrInTheErrorBoxWithNothingToL
     } else {
       // OK on what was shown: the old file is kept beside, or the new one
       // holds everything the old one did.
-      EXPECT_TRUE(model->CloseRequested(true));
+      EXPECT_TRUE(model->Close(true));
       if (ReadBytes(backup) != original_) {
         const std::string reloaded = SettingsListing(*Show(0));
         EXPECT_EQ(reloaded, expected);
       }
-      std::filesystem::remove(pw::testing::FsPath(backup));
+      std::filesystem::remove(pw::test::FsPath(backup));
       WriteBytes(SettingsPath(), original_);
     }
     if (::testing::Test::HasFailure()) return;
@@ -248,7 +215,7 @@ TEST_F(SettingsDialogAllocationTest, ASaveCutShortKeepsTheOldFileWholeAndSaysSo)
   };
   std::unique_ptr<SettingsDialogModel> model = Show(0);
   alloc::FailNth(0);
-  ASSERT_TRUE(model->CloseRequested(true));
+  ASSERT_TRUE(model->Close(true));
   alloc::Disarm();
   const std::size_t total = alloc::Counted();
   ASSERT_TRUE(errors_.empty());
@@ -260,7 +227,7 @@ TEST_F(SettingsDialogAllocationTest, ASaveCutShortKeepsTheOldFileWholeAndSaysSo)
     WriteBytes(SettingsPath(), original_);
     model = Show(0);
     alloc::FailNth(n);
-    const bool closed = model->CloseRequested(true);
+    const bool closed = model->Close(true);
     alloc::Disarm();
     if (!alloc::Failed()) continue;
     if (closed) {

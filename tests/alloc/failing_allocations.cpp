@@ -8,7 +8,7 @@
 #include <libxml/xmlmemory.h>
 #endif
 
-namespace pwtest::alloc {
+namespace pw::test::alloc {
 
 namespace {
 
@@ -66,18 +66,18 @@ bool Failed() { return failed; }
 Uncounted::Uncounted() { ++paused; }
 Uncounted::~Uncounted() { --paused; }
 
-}  // namespace pwtest::alloc
+}  // namespace pw::test::alloc
 
 // Replaced for the whole program; every form frees with free() so that a
 // sanitizer's own new and delete never meet these blocks.
 void* operator new(std::size_t size) {
-  if (pwtest::alloc::Refuse(size)) throw std::bad_alloc();
+  if (pw::test::alloc::Refuse(size)) throw std::bad_alloc();
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return pwtest::alloc::Refuse(size) ? nullptr : std::malloc(size ? size : 1);
+  return pw::test::alloc::Refuse(size) ? nullptr : std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 void operator delete(void* block) noexcept { std::free(block); }

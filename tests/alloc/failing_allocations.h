@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace pwtest::alloc {
+namespace pw::test::alloc {
 
 // Counts the thread's allocations from now on; the nth fails (n from 1), or
 // none when n is 0.
@@ -31,4 +31,4 @@ class Uncounted {
   Uncounted& operator=(const Uncounted&) = delete;
 };
 
-}  // namespace pwtest::alloc
+}  // namespace pw::test::alloc

@@ -12,7 +12,7 @@
 namespace pw {
 namespace {
 
-namespace alloc = pwtest::alloc;
+namespace alloc = pw::test::alloc;
 
 // Elements of long names nested as deep as the XML engines read, with many
 // small elements at the bottom, a few of which lint has something to say of.
@@ -27,8 +27,8 @@ std::string DeepPathFile(std::size_t leaves) {
 }
 
 TEST(LintMemoryTest, ADeepFileCostsInProportionToItsSize) {
-  testing::TempDataFolder folder;
-  std::filesystem::create_directories(testing::FsPath(folder.Path() + "mb"));
+  test::TempDataFolder folder;
+  std::filesystem::create_directories(test::FsPath(folder.Path() + "mb"));
   const std::string file = DeepPathFile(4000);
   folder.WriteBytes(file);
 

@@ -9,7 +9,8 @@
 #include "plugin/version.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
-#include "ui/form_driver.h"
+#include "drivers/FormDriver.h"
+#include "drivers/Screenshot.h"
 
 #ifdef _WIN32
 #include "dialogs/AboutForm_win.h"
@@ -81,12 +82,7 @@ TEST(AboutDesignTest, InquiryPageIsAWebAddressWithTheFixedPath) {
 
 #ifdef _WIN32
 
-using test::Child;
-using test::Click;
-using test::FormDriver;
-using test::FormStep;
-using test::PressKey;
-using test::TextOf;
+using namespace drivers;
 
 // Replaces the shell for one test and records what it was asked.
 class ShellRecorder {
@@ -100,11 +96,6 @@ class ShellRecorder {
  private:
   ShellOpener saved_;
 };
-
-std::wstring W(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  return std::wstring(w.begin(), w.end());
-}
 
 struct SeenAbout {
   HWND form = nullptr;
@@ -141,7 +132,7 @@ FormStep Look(SeenAbout& seen, const wchar_t* screenshot) {
     }
     seen.productNameWeight = WeightOf(Child(form, kAboutProductNameId));
     seen.versionWeight = WeightOf(Child(form, kAboutProductVersionId));
-    if (screenshot != nullptr) test::SaveScreenshotPng(form, test::ProgramFolder() + screenshot);
+    if (screenshot != nullptr) drivers::SaveScreenshotPng(form, drivers::ProgramFolder() + screenshot);
     return true;
   };
 }
@@ -183,9 +174,9 @@ TEST(AboutFormUiTest, ShownWithoutTheMemoCentredOnTheScreen) {
   EXPECT_EQ(seen.frame.left, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
   EXPECT_EQ(seen.frame.top, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
   EXPECT_EQ(seen.focusId, kAboutCloseId);
-  EXPECT_EQ(seen.caption, W(d.caption));
-  EXPECT_EQ(seen.labels, (std::vector<std::wstring>{W(d.productNameText), W(d.productVersionText),
-                                                      W(d.companyNameText), W(d.copyrightText)}));
+  EXPECT_EQ(seen.caption, AnsiWide(d.caption));
+  EXPECT_EQ(seen.labels, (std::vector<std::wstring>{AnsiWide(d.productNameText), AnsiWide(d.productVersionText),
+                                                      AnsiWide(d.companyNameText), AnsiWide(d.copyrightText)}));
   EXPECT_EQ(seen.productNameWeight, FW_BOLD);
   EXPECT_EQ(seen.versionWeight, FW_NORMAL);
   EXPECT_TRUE(openAfterContact);
@@ -209,7 +200,7 @@ TEST(AboutFormUiTest, ALineInTheMemoKeepsItShownAndTheFullHeight) {
 #else
   SeenAbout seen;
   FormDriver driver({Look(seen, L"about-memo.png"), [](HWND form) {
-                       if (form != nullptr) test::PressCloseBox(form);
+                       if (form != nullptr) drivers::PressCloseBox(form);
                        return form != nullptr;
                      }});
   auto form = std::make_unique<AboutForm>(nullptr, nullptr);

@@ -9,8 +9,8 @@
 namespace pw {
 namespace {
 
-using testing::MessageWithPart;
-using testing::PlainMessage;
+using test::MessageWithPart;
+using test::PlainMessage;
 
 class CheckAttachmentTest : public ::testing::Test {
  protected:
@@ -36,8 +36,8 @@ class CheckAttachmentTest : public ::testing::Test {
            "\"がありますが\r\nファイルが添付されていないようです。\r\n無視して送信しますか？";
   }
 
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
 };
 
 TEST_F(CheckAttachmentTest, WarnsPerKeywordInFileOrderUntilAnswerIsNotYes) {

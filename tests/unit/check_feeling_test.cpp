@@ -4,14 +4,14 @@
 #include <string>
 
 #include "checks/Checker.h"
-#include "ui/prompt_driver.h"
+#include "drivers/PromptDriver.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
 namespace {
 
-using testing::MessageWithPart;
-using testing::PlainMessage;
+using test::MessageWithPart;
+using test::PlainMessage;
 
 class CheckFeelingTest : public ::testing::Test {
  protected:
@@ -23,8 +23,8 @@ class CheckFeelingTest : public ::testing::Test {
     return checker.CheckFeeling();
   }
 
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
 };
 
 TEST_F(CheckFeelingTest, OnePromptPerKeywordInFileOrderUntilAnswerIsNotYes) {
@@ -134,7 +134,7 @@ TEST_F(CheckFeelingTest, ElementsWithoutTextNeverMatchNorFail) {
 
 TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
 #ifdef _WIN32
-  using test::PromptAction;
+  using drivers::PromptAction;
   folder.WriteSettings(
       "<keyword_of_custmized>結婚<message_of_custmized>本当に送りますか？</message_of_custmized></keyword_of_custmized>");
   struct Case {
@@ -147,13 +147,13 @@ TEST_F(CheckFeelingTest, OnlyTheYesButtonOfTheRealPromptSends) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.action));
-    test::PromptDriver driver({c.action});
+    drivers::PromptDriver driver({c.action});
     SettingsStore store(folder.Path().c_str(), "mb/");
     Checker checker(store, ui::ShowPrompt);
-    checker.SetSource(testing::PlainMessage("結婚してください"));
+    checker.SetSource(test::PlainMessage("結婚してください"));
     EXPECT_EQ(checker.CheckFeeling(), c.verdict);
     ASSERT_EQ(driver.Seen().size(), 1u);
-    const test::SeenPrompt& seen = driver.Seen()[0];
+    const drivers::SeenPrompt& seen = driver.Seen()[0];
     EXPECT_EQ(seen.title, L"警告");
     EXPECT_EQ(seen.text, L"本当に送りますか？");
     EXPECT_EQ(seen.yesCaption, L"送信する");

@@ -6,7 +6,7 @@
 namespace pw {
 namespace {
 
-using testing::PlainMessage;
+using test::PlainMessage;
 
 const char kHeldBackLead[] =
     "設定されている署名が適切でないようです。\r\nこのままでよろしいですか？\r\n\r\nひきとめられたドメイン ： ";
@@ -30,8 +30,8 @@ class CheckSignatureTest : public ::testing::Test {
     return prompt.seen[0].text;
   }
 
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
 };
 
 TEST_F(CheckSignatureTest, NamesHeldBackDomainsInOnePrompt) {

@@ -15,7 +15,7 @@
 #include "ui/Prompt.h"
 #include "unit/settings_test_support.h"
 
-namespace pw::testing {
+namespace pw::test {
 
 struct SeenPrompt {
   std::string title;  // UTF-8, for readable failures
@@ -62,7 +62,7 @@ class TempDataFolder {
   void WriteSettings(const std::string& groupsUtf8) const {
     WriteBytes(Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>" + groupsUtf8 + "</config_root>"));
   }
-  void WriteBytes(const std::string& bytes) const { testing::WriteBytes(Path() + "Postwarden.xml", bytes); }
+  void WriteBytes(const std::string& bytes) const { test::WriteBytes(Path() + "Postwarden.xml", bytes); }
 
  private:
   TempFolder folder_;
@@ -93,4 +93,4 @@ inline std::u16string MessageWithPart(const std::string& bodyUtf8, const std::st
                      "\r\n--XYZ--\r\n");
 }
 
-}  // namespace pw::testing
+}  // namespace pw::test

@@ -13,8 +13,8 @@
 namespace pw::explain {
 namespace {
 
-using testing::MessageWithPart;
-using testing::PlainMessage;
+using test::MessageWithPart;
+using test::PlainMessage;
 
 const char* const kSalesSignature = "<sign name=\"営業部\">--\r\n営業部 山田\r\n"
                                     "<domain>zentreva.example</domain><domain>client-a.example</domain></sign>";
@@ -22,8 +22,8 @@ const char* const kSalesSignature = "<sign name=\"営業部\">--\r\n営業部 �
 class ExplainTest : public ::testing::Test {
  protected:
   ExplainTest() {
-    std::filesystem::create_directories(testing::FsPath(folder.Path() + "mb"));
-    testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$00001営業部.txt"), Utf8ToAnsi("--\r\n営業部 山田\r\n"));
+    std::filesystem::create_directories(test::FsPath(folder.Path() + "mb"));
+    test::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$00001営業部.txt"), Utf8ToAnsi("--\r\n営業部 山田\r\n"));
   }
 
   Explanation Run(const std::u16string& source, const char* to = "", const char* cc = "", const char* bcc = "") {
@@ -36,7 +36,7 @@ class ExplainTest : public ::testing::Test {
   }
 
   // The prompts of a real outgoing run in which every prompt is answered Yes.
-  std::vector<testing::SeenPrompt> Send(const std::u16string& source, const char* to, const char* cc, const char* bcc) {
+  std::vector<test::SeenPrompt> Send(const std::u16string& source, const char* to, const char* cc, const char* bcc) {
     prompt.Answer(std::vector<bool>(32, true));
     SettingsStore store(folder.Path().c_str(), "mb/");
     Checker checker(store, prompt.Callable());
@@ -48,8 +48,8 @@ class ExplainTest : public ::testing::Test {
     return prompt.seen;
   }
 
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
 };
 
 // What explain lists is what sending shows, in the same order and words,
@@ -104,7 +104,7 @@ TEST_F(ExplainTest, ListsExactlyThePromptsThatSendingShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     folder.WriteSettings(c.settings);
-    const std::vector<testing::SeenPrompt> sent = Send(c.source, c.to, c.cc, c.bcc);
+    const std::vector<test::SeenPrompt> sent = Send(c.source, c.to, c.cc, c.bcc);
     const Explanation explained = Run(c.source, c.to, c.cc, c.bcc);
     std::vector<PromptRequest> listed = explained.feelingPrompts;
     listed.insert(listed.end(), explained.attachmentPrompts.begin(), explained.attachmentPrompts.end());
@@ -238,10 +238,10 @@ TEST_F(ExplainTest, SignaturesShowTheirWindowDomainsAndWhetherTheMailboxHasThem)
 // ("$$$1234" and 亜) is stored under what it becomes through UTF-16: the saved
 // element is the file's, as the settings dialog finds it again.
 TEST_F(ExplainTest, ANameCutInsideACharacterIsInTheMailboxAsTheSaveFindsIt) {
-  testing::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
+  test::WriteBytes(folder.Path() + Utf8ToAnsi("mb/$$$1234亜1.txt"), "cut\r\n");
   SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  testing::SaveWithADomainForEverySignature(store, lists);
+  test::SaveWithADomainForEverySignature(store, lists);
 
   const Explanation explained = Run(PlainMessage("本文\r\ncut"), "b@other.example");
   ASSERT_EQ(explained.signatures.size(), 2u);

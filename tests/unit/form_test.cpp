@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "ui/form_driver.h"
+#include "drivers/FormDriver.h"
 
 namespace pw {
 namespace {
 
 #ifdef _WIN32
 
-using test::Child;
-using test::Click;
-using test::FormDriver;
-using test::PressKey;
-using test::TextOf;
+using drivers::Child;
+using drivers::Click;
+using drivers::FormDriver;
+using drivers::PressKey;
+using drivers::TextOf;
 
 constexpr int kFailId = 100;
 constexpr int kCountId = 101;
@@ -73,9 +74,9 @@ TEST(FormUiTest, AnErrorInAHandlerIsShownAndTheFormGoesOn) {
         return true;
       },
       [&](HWND) {
-        HWND box = test::FindErrorBox();
+        HWND box = drivers::FindErrorBox();
         if (box == nullptr) return false;
-        errorText = test::MessageBoxText(box);
+        errorText = drivers::MessageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
       },
@@ -145,7 +146,7 @@ TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
   FormDriver driver({
       [](HWND f) {
         if (f == nullptr) return false;
-        test::PressCloseBox(f);
+        drivers::PressCloseBox(f);
         return true;
       },
       [&](HWND f) {
@@ -164,6 +165,35 @@ TEST(FormUiTest, AClosingRefusedKeepsTheFormOpenAndMnemonicsPressButtons) {
   EXPECT_TRUE(openAfterRefusal);
   EXPECT_EQ(form.closings, 2);
   EXPECT_EQ(form.clicks, 1);
+#endif
+}
+
+// A step that never succeeds must end the showing with what it waited for,
+// not hang the test program.
+TEST(FormUiTest, AStepThatNeverSucceedsGivesUpWithWhatItWaitedForAndClosesTheForm) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows form";
+#else
+  SampleForm form(nullptr);
+  std::vector<std::string> reported;
+  auto& reporter = drivers::FailureReporter();
+  const auto saved = reporter;
+  reporter = [&](const std::string& text) { reported.push_back(text); };
+  int result = ui::kResultNone;
+  std::string failure;
+  bool leftOpen = false;
+  {
+    FormDriver driver({[](HWND) { return false; }}, std::chrono::milliseconds(300));
+    result = form.ShowModal();
+    failure = driver.Failure();
+    leftOpen = driver.LeftOpen();
+  }
+  reporter = saved;
+  EXPECT_EQ(result, ui::kResultCancel);
+  EXPECT_TRUE(leftOpen);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], failure);
+  EXPECT_NE(failure.find("for step 1 of 1 on a form"), std::string::npos) << failure;
 #endif
 }
 

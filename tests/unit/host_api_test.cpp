@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "fakehost/FakeHost.h"
 #include "plugin/HostApi.h"
 
 namespace {
 
-using pwtest::FakeHost;
+using pw::test::FakeHost;
 
 std::vector<std::string> TableOrder() {
   std::vector<std::string> names;

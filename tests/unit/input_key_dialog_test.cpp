@@ -8,7 +8,8 @@
 #include "ui/ByteLimit.h"
 #include "platform/text.h"
 #include "dialogs/InputKeyDialog.h"
-#include "ui/form_driver.h"
+#include "drivers/FormDriver.h"
+#include "drivers/Screenshot.h"
 
 namespace pw {
 namespace {
@@ -73,36 +74,17 @@ TEST(InputKeyTerminalTest, TheLineReadIsTheTextAndTheEndOfInputCancels) {
 
 #ifdef _WIN32
 
-using test::Child;
-using test::Click;
-using test::FormDriver;
-using test::FormStep;
-using test::PressKey;
-using test::TextOf;
-using test::TypeText;
-
-std::wstring W(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  return std::wstring(w.begin(), w.end());
-}
-
-FormStep Step(std::function<void(HWND)> body) {
-  return [body](HWND form) {
-    if (form == nullptr) return false;
-    body(form);
-    return true;
-  };
-}
+using namespace drivers;
 
 FormStep Type(const std::wstring& text) {
-  return Step([text](HWND) { TypeText(text); });
+  return OnForm([text](HWND) { TypeText(text); });
 }
 FormStep Key(WPARAM key) {
-  return Step([key](HWND) { PressKey(key); });
+  return OnForm([key](HWND) { PressKey(key); });
 }
 // Puts `text` on the clipboard and presses Ctrl+V in the focused control.
 FormStep Paste(const std::wstring& text) {
-  return Step([text](HWND form) {
+  return OnForm([text](HWND form) {
     if (!OpenClipboard(form)) return;
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
@@ -116,13 +98,13 @@ FormStep Paste(const std::wstring& text) {
   });
 }
 FormStep ClickOk() {
-  return Step([](HWND form) { Click(Child(form, kInputKeyOkId)); });
+  return OnForm([](HWND form) { Click(Child(form, kInputKeyOkId)); });
 }
 FormStep ClickCancel() {
-  return Step([](HWND form) { Click(Child(form, kInputKeyCancelId)); });
+  return OnForm([](HWND form) { Click(Child(form, kInputKeyCancelId)); });
 }
 FormStep CloseBox() {
-  return Step([](HWND form) { test::PressCloseBox(form); });
+  return OnForm([](HWND form) { drivers::PressCloseBox(form); });
 }
 
 #endif
@@ -149,7 +131,7 @@ TEST(InputKeyUiTest, DialogEndsAsTheUserSays) {
       {"close box after editing", proposed, {Type(L"abc"), CloseBox()}, false, proposed},
       {"enter and escape end nothing",
        proposed,
-       {Key(VK_RETURN), Key(VK_ESCAPE), Step([&](HWND form) { stillOpen = IsWindowVisible(form) != FALSE; }),
+       {Key(VK_RETURN), Key(VK_ESCAPE), OnForm([&](HWND form) { stillOpen = IsWindowVisible(form) != FALSE; }),
         ClickOk()},
        true,
        proposed},
@@ -167,7 +149,7 @@ TEST(InputKeyUiTest, DialogEndsAsTheUserSays) {
        std::string(250, 'a') + "bc" + Sj("あ")},
       {"a proposal of 300 bytes is shown whole",
        threeHundred,
-       {Step([&](HWND form) { shown = TextOf(Child(form, kInputKeyEditId)); }), ClickOk()},
+       {OnForm([&](HWND form) { shown = TextOf(Child(form, kInputKeyEditId)); }), ClickOk()},
        true,
        threeHundred},
       {"blanks at both ends stay", "", {Type(L"  \u6DFB\u4ED8  "), ClickOk()}, true, Sj("  添付  ")},
@@ -177,7 +159,7 @@ TEST(InputKeyUiTest, DialogEndsAsTheUserSays) {
        {Key(VK_TAB), Key(VK_TAB), Key(VK_SPACE)},
        false,
        proposed},
-      {"alt+c presses cancel", proposed, {Step([](HWND) { PressKey('C', true); })}, false, proposed},
+      {"alt+c presses cancel", proposed, {OnForm([](HWND) { PressKey('C', true); })}, false, proposed},
   };
   for (Case& c : cases) {
     std::string text = c.start;
@@ -188,7 +170,7 @@ TEST(InputKeyUiTest, DialogEndsAsTheUserSays) {
     EXPECT_EQ(FormDriver::CurrentForm(), nullptr) << c.name;
   }
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(shown, W(threeHundred));
+  EXPECT_EQ(shown, AnsiWide(threeHundred));
 #endif
 }
 
@@ -231,7 +213,7 @@ TEST(InputKeyUiTest, ShowsTheTextsAsGivenWithTheProposalSelected) {
         seen.cancelCaption = TextOf(Child(form, kInputKeyCancelId));
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(Child(form, kInputKeyEditId), WM_GETFONT, 0, 0));
         GetObjectW(font, sizeof seen.font, &seen.font);
-        test::SaveScreenshotPng(form, test::ProgramFolder() + L"input.png");
+        drivers::SaveScreenshotPng(form, drivers::ProgramFolder() + L"input.png");
         return true;
       },
       [](HWND form) {
@@ -245,9 +227,9 @@ TEST(InputKeyUiTest, ShowsTheTextsAsGivenWithTheProposalSelected) {
   const bool ownerEnabledAfter = IsWindowEnabled(owner) != FALSE;
   DestroyWindow(owner);
 
-  EXPECT_EQ(seen.caption, W(caption));
-  EXPECT_EQ(seen.prompt, W(prompt));
-  EXPECT_EQ(seen.edit, W(text));
+  EXPECT_EQ(seen.caption, AnsiWide(caption));
+  EXPECT_EQ(seen.prompt, AnsiWide(prompt));
+  EXPECT_EQ(seen.edit, AnsiWide(text));
   EXPECT_EQ(seen.focusId, kInputKeyEditId);
   EXPECT_EQ(seen.selStart, 0u);
   EXPECT_EQ(seen.selEnd, seen.edit.size());
@@ -260,7 +242,7 @@ TEST(InputKeyUiTest, ShowsTheTextsAsGivenWithTheProposalSelected) {
   EXPECT_TRUE(ownerEnabledAfter);
   EXPECT_EQ(seen.windowOwner, owner);
   EXPECT_EQ(seen.okCaption, L"&OK");
-  EXPECT_EQ(seen.cancelCaption, W(Sj("キャンセル(&C)")));
+  EXPECT_EQ(seen.cancelCaption, AnsiWide(Sj("キャンセル(&C)")));
   EXPECT_EQ(seen.font.lfHeight, -12);
   EXPECT_EQ(seen.font.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_STREQ(seen.font.lfFaceName, L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");

@@ -17,17 +17,17 @@ const char* const kSales = "<sign name=\"営業部\">--\r\n営業部\r\n<domain>
 class LintTest : public ::testing::Test {
  protected:
   LintTest() {
-    std::filesystem::create_directories(testing::FsPath(folder.Path() + "mb"));
+    std::filesystem::create_directories(test::FsPath(folder.Path() + "mb"));
     WriteSignatureFile("$$$00001営業部.txt", "--\r\n営業部\r\n");
   }
 
   void WriteSignatureFile(const std::string& nameUtf8, const std::string& contentUtf8) const {
-    testing::WriteBytes(folder.Path() + "mb/" + Utf8ToAnsi(nameUtf8), Utf8ToAnsi(contentUtf8));
+    test::WriteBytes(folder.Path() + "mb/" + Utf8ToAnsi(nameUtf8), Utf8ToAnsi(contentUtf8));
   }
 
   std::vector<LintFinding> Run() const { return Lint(folder.Path(), "mb/"); }
 
-  testing::TempDataFolder folder;
+  test::TempDataFolder folder;
 };
 
 TEST_F(LintTest, SoundSettingsGiveNothingAndNoFileGivesNothing) {
@@ -103,7 +103,7 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
     std::filesystem::path extra;
     if (c.signatureFile) {
       WriteSignatureFile(c.signatureFile, c.signatureText);
-      extra = testing::FsPath(folder.Path() + "mb/" + Utf8ToAnsi(c.signatureFile));
+      extra = test::FsPath(folder.Path() + "mb/" + Utf8ToAnsi(c.signatureFile));
     }
     const std::vector<LintFinding> findings = Run();
     ASSERT_EQ(findings.size(), 1u) << RenderLintText(findings);
@@ -121,7 +121,7 @@ TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
   WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
   SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
-  testing::SaveWithADomainForEverySignature(store, lists);
+  test::SaveWithADomainForEverySignature(store, lists);
   store.LoadSettings(lists);
   ASSERT_EQ(lists.signatures.RootCount(), 3u);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {

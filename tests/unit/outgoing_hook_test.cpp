@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <new>
 #include <string>
 #include <thread>
@@ -9,80 +7,21 @@
 
 #include "platform/error.h"
 #include "plugin/Plugin.h"
+#include "fakehost/FakeHost.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
 namespace {
 
-// A compose window as a fake host keeps it, and what the plug-in asked of it.
-struct FakeCompose {
-  std::map<std::string, std::string> headers;  // ANSI values by name
-  std::string source;                          // ANSI, already decoded
-  bool decodeGivesNull = false;
-  bool fillWithoutTerminator = false;  // a careless host: the whole buffer, no NUL
-  std::vector<std::string> calls;
-} compose;
-
-void* const kWindow = reinterpret_cast<void*>(0x1234);
-
-const char* PW_HOSTCALL FakeVersion() { return "2.00.06"; }
-bool failStart = false;
-const char* PW_HOSTCALL FakeFolder() {
-  if (failStart) throw Error(Utf8ToAnsi("起動できません"));
-  return "";
-}
-
-int PW_HOSTCALL FakeGetHeader(void* window, const char* name, char* buffer, int size) {
-  compose.calls.push_back(std::string(name) + " " + std::to_string(size) + (window == kWindow ? "" : " other window"));
-  if (compose.fillWithoutTerminator) {
-    std::memset(buffer, 'x', static_cast<size_t>(size));
-    buffer[0] = '@';
-    return size;
-  }
-  // As a host would: at most size-1 bytes and the terminator.
-  const std::string& value = compose.headers[name];
-  const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, value.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
-}
-
-const char* PW_HOSTCALL FakeGetSource(void* window) {
-  compose.calls.push_back(window == kWindow ? "source" : "source of another window");
-  return compose.source.c_str();
-}
-
-const char* PW_HOSTCALL FakeDecode(const char* text, int direction) {
-  compose.calls.push_back("decode " + std::to_string(direction) + (text == compose.source.c_str() ? "" : " other text"));
-  return compose.decodeGivesNull ? nullptr : text;
-}
-
-void PW_HOSTCALL NeverCalled() { ADD_FAILURE() << "the hook called a host function it has no business with"; }
-
-HostLookup FakeHost() {
-  static int module;
-  return HostLookup{
-      [] { return static_cast<void*>(&module); },
-      [](void*, const char* name) -> void* {
-        const std::map<std::string, void*> called = {
-            {"BKA_GetVersion", reinterpret_cast<void*>(&FakeVersion)},
-            {"BKA_GetDataFolder", reinterpret_cast<void*>(&FakeFolder)},
-            {"BKA_GetCurrentMailBox", reinterpret_cast<void*>(&FakeFolder)},
-            {"BKA_CompGetSpecifiedHeader", reinterpret_cast<void*>(&FakeGetHeader)},
-            {"BKA_CompGetSource", reinterpret_cast<void*>(&FakeGetSource)},
-            {"BKA_ISO_2022_JP", reinterpret_cast<void*>(&FakeDecode)},
-        };
-        auto it = called.find(name);
-        return it != called.end() ? it->second : reinterpret_cast<void*>(&NeverCalled);
-      }};
-}
+void* const kWindow = test::FakeHost::kWindow;
 
 class OutgoingHookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitializePlugin(FakeHost()));
+    host.dataFolder = "";
+    host.mailBox = "";
+    ASSERT_TRUE(InitializePlugin(host.Lookup()));
     StartChecking(folder.Path().c_str(), "mb/", prompt.Callable());
-    compose = FakeCompose{};
     compose.headers["To"] = "Jiro <jiro@example.co.jp>";
     folder.WriteSettings(
         "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
@@ -93,7 +32,6 @@ class OutgoingHookTest : public ::testing::Test {
   void TearDown() override {
     OnExit();
     FinalizePlugin();
-    failStart = false;
     NoCheckerPrompt = ui::ShowPrompt;
   }
 
@@ -108,8 +46,10 @@ class OutgoingHookTest : public ::testing::Test {
 
   std::vector<std::string> Domains() const { return ActiveChecker->RecipientDomains().Items(); }
 
-  testing::TempDataFolder folder;
-  testing::ScriptedPrompt prompt;
+  test::FakeHost host;
+  test::FakeHost::Compose& compose = host.compose;
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
 };
 
 const std::vector<std::string> kHostCalls = {"To 65535", "Cc 65535", "Bcc 65535", "source", "decode 0"};
@@ -266,7 +206,7 @@ TEST_F(OutgoingHookTest, HeaderValuesAtTheBufferEdge) {
 TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucceeds) {
   Compose("結婚してください");
   StopChecking();
-  failStart = true;
+  host.folderFailure = Utf8ToAnsi("起動できません");
   EXPECT_EQ(OnStart(), 0);
   ASSERT_EQ(ActiveChecker, nullptr);
   NoCheckerPrompt = prompt.Callable();
@@ -278,7 +218,7 @@ TEST_F(OutgoingHookTest, AStartThatMadeNoCheckerLetsTheUserDecideUntilAStartSucc
     EXPECT_TRUE(compose.calls.empty());
   }
 
-  failStart = false;
+  host.folderFailure.clear();
   EXPECT_EQ(OnStart(), 0);
   EXPECT_NE(ActiveChecker, nullptr) << "a later start tries again";
   OnExit();

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "fakehost/FakeHost.h"
 #include "plugin/Plugin.h"
 #include "plugin/version.h"
 
 namespace {
 
-using pwtest::FakeHost;
+using pw::test::FakeHost;
 
 const std::string kName = "ZENTREVA \x83|\x83X\x83g\x83\x8F\x81[\x83" "f\x83\x93";
 const std::string kVendor = "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 \x83[\x83\x93\x83g\x83\x8C\x83\x94\x83@";

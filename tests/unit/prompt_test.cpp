@@ -8,7 +8,7 @@
 
 #include "ui/Prompt.h"
 #include "platform/text.h"
-#include "ui/prompt_driver.h"
+#include "drivers/PromptDriver.h"
 
 namespace pw {
 namespace {
@@ -105,14 +105,7 @@ TEST(PromptsTest, PosixPromptReadsStandardInput) {
 
 #ifdef _WIN32
 
-using test::PromptAction;
-using test::PromptDriver;
-using test::SeenPrompt;
-
-std::wstring W(const std::string& ansi) {
-  std::u16string w = AnsiToUtf16(ansi);
-  return std::wstring(w.begin(), w.end());
-}
+using namespace drivers;
 
 
 std::wstring ExeFolder() {
@@ -146,7 +139,7 @@ TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
     const SeenPrompt& seen = driver.Seen()[0];
     EXPECT_FALSE(seen.unexpected);
     EXPECT_EQ(seen.title, L"警告");
-    EXPECT_EQ(seen.text, W(request.text));
+    EXPECT_EQ(seen.text, AnsiWide(request.text));
     EXPECT_EQ(seen.yesCaption, L"送信");
     EXPECT_EQ(seen.noCaption, L"中止");
     EXPECT_TRUE(seen.noFocused) << c.name;
@@ -202,7 +195,7 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
   HDC dc = GetDC(nullptr);
   HFONT font = CreateFontIndirectW(&seen.font);
   HGDIOBJ old = SelectObject(dc, font);
-  const std::wstring text = W(request.text);
+  const std::wstring text = AnsiWide(request.text);
   RECT need{0, 0, seen.textArea.right - seen.textArea.left, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);

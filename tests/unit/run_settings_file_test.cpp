@@ -33,27 +33,27 @@ TEST(RunSettingsFileTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
   const std::string wellFormed =
       Utf8ToAnsi(std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>") + kEverything + "</config_root>");
   // What an external entity names would make every check prompt, were it read.
-  testing::TempFolder elsewhere;
+  test::TempFolder elsewhere;
   const std::string named = elsewhere.Ansi() + "named.xml";
-  testing::WriteBytes(named, Utf8ToAnsi(kEverything));
+  test::WriteBytes(named, Utf8ToAnsi(kEverything));
   const Case kUnreadable[] = {
       {"missing", ""},
       {"cut short", wellFormed.substr(0, wellFormed.size() - 5)},
       {"not XML", "keyword=添付"},
   };
   std::vector<Case> cases(std::begin(kUnreadable), std::end(kUnreadable));
-  for (testing::RefusedFile& refused : testing::RefusedSettingsFiles(Utf8ToAnsi(kEverything), named)) {
+  for (test::RefusedFile& refused : test::RefusedSettingsFiles(Utf8ToAnsi(kEverything), named)) {
     cases.push_back({refused.name, std::move(refused.bytes)});
   }
-  testing::ScriptedPrompt prompt;
+  test::ScriptedPrompt prompt;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::TempDataFolder folder;
+    test::TempDataFolder folder;
     if (!c.bytes.empty()) folder.WriteBytes(c.bytes);
     prompt.Answer({});
     SettingsStore store(folder.Path().c_str(), "mb/");
     Checker checker(store, prompt.Callable());
-    checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+    checker.SetSource(test::PlainMessage("結婚の書類を添付します。\r\nTaro"));
     checker.CollectRecipientDomains("x@other.com", "", "");
     EXPECT_EQ(checker.CheckFeeling(), 0);
     EXPECT_EQ(checker.CheckAttachment(), 0);
@@ -63,9 +63,9 @@ TEST(RunSettingsFileTest, EveryCheckPassesSilentlyWhenTheFileDoesNotLoad) {
 }
 
 TEST(RunSettingsFileTest, EveryCheckReadsTheFileAnew) {
-  testing::CheckedFolder checked;
+  test::CheckedFolder checked;
   auto& [folder, prompt, store, checker] = checked;
-  checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+  checker.SetSource(test::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   prompt.Answer({});
   EXPECT_EQ(checker.CheckFeeling(), 0);
@@ -82,9 +82,9 @@ TEST(RunSettingsFileTest, EveryCheckReadsTheFileAnew) {
 // between two checks of the run, even to one of the same size, counts from
 // the next check on.
 TEST(RunSettingsFileTest, AFileChangedWithinARunCountsFromTheNextCheck) {
-  testing::CheckedFolder checked;
+  test::CheckedFolder checked;
   auto& [folder, prompt, store, checker] = checked;
-  checker.SetSource(testing::PlainMessage("結婚の書類を添付します。\r\nTaro"));
+  checker.SetSource(test::PlainMessage("結婚の書類を添付します。\r\nTaro"));
   checker.CollectRecipientDomains("x@other.com", "", "");
   auto settings = [](const char* attachmentKeyword) {
     return std::string("<config_group_of_attachfile><keyword_of_attachfile>") + attachmentKeyword +
@@ -110,7 +110,7 @@ TEST(RunSettingsFileTest, AFileChangedWithinARunCountsFromTheNextCheck) {
 // gets its own list's keywords, in its file order, where each first begins,
 // and a keyword in both lists in both.
 TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
-  testing::CheckedFolder checked;
+  test::CheckedFolder checked;
   auto& [folder, prompt, store, checker] = checked;
   folder.WriteSettings(
       "<config_group_of_custmized><keyword_of_custmized>添付</keyword_of_custmized>"
@@ -118,7 +118,7 @@ TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
       "</config_group_of_custmized><config_group_of_attachfile>"
       "<keyword_of_attachfile>契約</keyword_of_attachfile><keyword_of_attachfile>見積書</keyword_of_attachfile>"
       "<keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>");
-  checker.SetSource(testing::PlainMessage("見積書と結婚の書類を添付します。添付"));
+  checker.SetSource(test::PlainMessage("見積書と結婚の書類を添付します。添付"));
   auto digest = [](const std::vector<checks::KeywordFinding>& found) {
     std::string out;
     for (const checks::KeywordFinding& f : found) {
@@ -133,14 +133,14 @@ TEST(RunSettingsFileTest, BothKeywordChecksFindTheirOwnKeywordsInOneWalk) {
 // The keywords of a file are read together; each still reads as it would on
 // its own, a character Shift_JIS cannot hold becoming its own '?'.
 TEST(RunSettingsFileTest, KeywordsReadTogetherKeepTheirOwnTexts) {
-  testing::CheckedFolder checked;
+  test::CheckedFolder checked;
   auto& [folder, prompt, store, checker] = checked;
   folder.WriteSettings(
       "<config_group_of_attachfile><keyword_of_attachfile>caf&#233;</keyword_of_attachfile>"
       "<keyword_of_attachfile/><keyword_of_attachfile>&#x1F600;x</keyword_of_attachfile>"
       "<keyword_of_attachfile>添付</keyword_of_attachfile><keyword_of_attachfile>請求</keyword_of_attachfile>"
       "</config_group_of_attachfile>");
-  checker.SetSource(testing::PlainMessage("caf? と ?x を添付します。"));
+  checker.SetSource(test::PlainMessage("caf? と ?x を添付します。"));
   prompt.Answer({true, true, true});
   EXPECT_EQ(checker.CheckAttachment(), 0);
   ASSERT_EQ(prompt.seen.size(), 3u);
@@ -200,7 +200,7 @@ std::string ReadThroughTheSelection(const std::string& path) {
   return out + RootDigest(*selection->root);
 }
 
-void ExpectSameReading(const testing::TempDataFolder& folder, const std::string& bytes) {
+void ExpectSameReading(const test::TempDataFolder& folder, const std::string& bytes) {
   folder.WriteBytes(bytes);
   const std::string path = folder.Path() + "Postwarden.xml";
   EXPECT_EQ(ReadThroughTheSelection(path), ReadThroughTheDocument(path)) << bytes;
@@ -212,7 +212,7 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
 // what the loaded document gives, for every file the tests and the demo use
 // and for the forms a file may take.
 TEST(RunSettingsFileTest, TheChecksReadWhatTheDocumentHolds) {
-  testing::TempDataFolder folder;
+  test::TempDataFolder folder;
   const std::string groups[] = {
       kEverything,
       "<config_group_of_sign><sign name=\"営業部\">--&#13;\n株式会社&#13;\n<domain>a.example</domain>"
@@ -289,7 +289,7 @@ TEST(RunSettingsFileTest, TheChecksReadWhatTheDocumentHolds) {
 // Files put together at random from the pieces a settings file is made of,
 // well-formed or cut short.
 TEST(RunSettingsFileTest, GeneratedFilesReadAsTheDocumentHoldsThem) {
-  testing::TempDataFolder folder;
+  test::TempDataFolder folder;
   const char* const names[] = {"keyword_of_custmized", "keyword_of_attachfile", "sign", "message_of_custmized",
                                "domain", "config_of_keyword_scope", "group"};
   const char* const texts[] = {"", "結婚", "a&amp;b", "&#x41;", "<![CDATA[c]]>", "<!--n-->", "<?p d?>", " \r\n",

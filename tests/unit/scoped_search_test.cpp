@@ -15,7 +15,7 @@ namespace {
 using checks::KeywordDetail;
 using checks::LeftOut;
 using checks::ScopeSwitches;
-using testing::PlainMessage;
+using test::PlainMessage;
 
 // One keyword for both checks, and a registered signature that holds it too.
 constexpr char kKeywordsAndSignature[] =
@@ -48,7 +48,7 @@ class ScopedSearchTest : public ::testing::Test {
     return {!checker.FindFeeling().keywords.empty(), !checker.FindAttachment().keywords.empty()};
   }
 
-  testing::TempDataFolder folder;
+  test::TempDataFolder folder;
 };
 
 // Each switch of one check against the others of the other check: with the
@@ -131,7 +131,7 @@ TEST_F(ScopedSearchTest, OnlyTheValueOneSwitchesOn) {
 // switch is on; the prompt of a keyword in the new text still comes.
 TEST_F(ScopedSearchTest, TheCheckAsksOnlyAboutTheTextItSearches) {
   folder.WriteSettings(kKeywordsAndSignature + ScopeElement({true, true}, {true, true}));
-  testing::ScriptedPrompt prompt;
+  test::ScriptedPrompt prompt;
   SettingsStore store(folder.Path().c_str(), "mb/");
   Checker checker(store, prompt.Callable());
   checker.SetSource(PlainMessage("承知しました。\r\n\r\n> 資料を添付します。" + std::string(kSignature)));

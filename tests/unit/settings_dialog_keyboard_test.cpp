@@ -18,8 +18,8 @@
 #include "platform/text.h"
 #include "plugin/Plugin.h"
 #include "dialogs/SettingsDialog.h"
-#include "settings_test_support.h"
-#include "ui/form_driver.h"
+#include "settings_dialog_window.h"
+#include "drivers/FormDriver.h"
 #endif
 
 namespace pw {
@@ -27,11 +27,10 @@ namespace {
 
 #ifdef _WIN32
 
-using pw::test::FormDriver;
-using pw::test::FormStep;
-using pw::test::PressChord;
-using pw::testing::TempFolder;
-using pw::testing::WriteBytes;
+using pw::drivers::FormDriver;
+using pw::drivers::FormStep;
+using pw::drivers::PressChord;
+using pw::test::Find;
 
 constexpr char kSettings[] =
     "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>"
@@ -42,25 +41,6 @@ constexpr char kSettings[] =
     "</keyword_of_custmized></config_group_of_custmized></config_root>";
 
 constexpr int kPageIds[] = {351, 352, 353};  // the three pages, in order
-
-struct FoundChild {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchChild(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<FoundChild*>(param);
-  if (GetDlgCtrlID(window) != search->id) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-// A control anywhere in the form, pages included.
-HWND Find(HWND form, int id) {
-  FoundChild search{id, nullptr};
-  EnumChildWindows(form, &MatchChild, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 int FocusedId() { return GetFocus() != nullptr ? GetDlgCtrlID(GetFocus()) : 0; }
 
@@ -78,19 +58,9 @@ struct Chord {
   WORD key;
 };
 
-class SettingsDialogKeyboardTest : public ::testing::Test {
+class SettingsDialogKeyboardTest : public test::SettingsDialogWindowTest {
  protected:
-  void SetUp() override {
-    mailBox = std::string("box") + files::kPathDelimiter;
-    std::filesystem::create_directory(temp.Path() / "box");
-    WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
-    WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ui::ShowPrompt);
-  }
-  void TearDown() override { StopChecking(); }
-
-  TempFolder temp;
-  std::string mailBox;
+  SettingsDialogKeyboardTest() : SettingsDialogWindowTest(kSettings) {}
 };
 
 // The signature page opens with a signature selected, so its delete button is
@@ -119,8 +89,8 @@ TEST_F(SettingsDialogKeyboardTest, TabAndShiftTabGoRoundThePageTheFooterAndTheTa
         if (form == nullptr) return false;
         HWND preview = Find(form, kPreviewId);
         intact = IsWindowVisible(form) && IsWindow(Find(form, kPageIds[0])) && IsWindowVisible(preview) &&
-                 GetFocus() == preview && test::TextOf(preview) == L"Taro\r\nSales\r\n";
-        test::Click(Find(form, kCancelButtonId));
+                 GetFocus() == preview && drivers::TextOf(preview) == L"Taro\r\nSales\r\n";
+        drivers::Click(Find(form, kCancelButtonId));
         return true;
       },
   });
@@ -172,7 +142,7 @@ TEST_F(SettingsDialogKeyboardTest, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywher
         if (form == nullptr) return false;
         if (next > 0) seen.push_back({PageInView(form), FocusedId()});
         if (next == cases.size()) {
-          test::Click(Find(form, kCancelButtonId));
+          drivers::Click(Find(form, kCancelButtonId));
           return true;
         }
         const Case& c = cases[next++];
@@ -192,7 +162,7 @@ TEST_F(SettingsDialogKeyboardTest, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywher
 
 // The width the text of a label takes in the label's font.
 int TextWidth(HWND label) {
-  const std::wstring text = test::TextOf(label);
+  const std::wstring text = drivers::TextOf(label);
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
   RECT r{0, 0, 0, 0};
@@ -226,12 +196,12 @@ TEST_F(SettingsDialogKeyboardTest, TheFooterLabelAndEveryLineOfTheHelpTextsAreIn
         HWND label = Find(form, kAboutLabelId);
         RECT r{};
         GetClientRect(label, &r);
-        EXPECT_EQ(test::TextOf(label), L"ZENTREVA\u30DD\u30B9\u30C8\u30EF\u30FC\u30C7\u30F3\u306B\u3064\u3044\u3066");
+        EXPECT_EQ(drivers::TextOf(label), L"ZENTREVA\u30DD\u30B9\u30C8\u30EF\u30FC\u30C7\u30F3\u306B\u3064\u3044\u3066");
         EXPECT_GE(r.right, TextWidth(label));
         for (int id : {kDomainNoteId, kAttachmentHelpId, kFeelingHelpId}) {
           EXPECT_TRUE(LastLineInView(Find(form, id))) << id;
         }
-        test::Click(Find(form, kCancelButtonId));
+        drivers::Click(Find(form, kCancelButtonId));
         return true;
       },
   });

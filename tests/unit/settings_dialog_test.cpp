@@ -20,9 +20,9 @@
 namespace pw {
 namespace {
 
-using pw::testing::ReadBytes;
-using pw::testing::TempFolder;
-using pw::testing::WriteBytes;
+using pw::test::ReadBytes;
+using pw::test::TempFolder;
+using pw::test::WriteBytes;
 
 std::string A(const char* utf8) { return Utf8ToAnsi(utf8); }
 
@@ -66,7 +66,7 @@ struct ScriptedUser {
   }
 };
 
-class SettingsDialogTest : public pw::testing::MailboxTest {
+class SettingsDialogTest : public pw::test::MailboxTest {
  protected:
   SettingsDialogModel& Show() {
     model = std::make_unique<SettingsDialogModel>(*store, user.Services());
@@ -102,7 +102,7 @@ TEST_F(SettingsDialogTest, OpensOnTheFirstSignatureWithItsTextInThePreviewAndEve
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
 
-  EXPECT_FALSE(dialog.OkPressed());
+  EXPECT_FALSE(dialog.SavesOnClose());
   EXPECT_TRUE(user.errors.empty());
   EXPECT_EQ(dialog.Page(), SettingsPage::Signatures);
   const SettingsTree& signatures = dialog.Tree(SettingsPage::Signatures);
@@ -127,7 +127,6 @@ TEST_F(SettingsDialogTest, AMailboxWithoutSignaturesOpensWithAnEmptyPreviewAndNo
   SettingsDialogModel& dialog = Show();
   EXPECT_TRUE(dialog.Tree(SettingsPage::Signatures).Empty());
   EXPECT_EQ(dialog.Preview(), "");
-  dialog.UpdateCommandStates();
   EXPECT_FALSE(dialog.State(SettingsCommand::AddChild).enabled);
   EXPECT_FALSE(dialog.State(SettingsCommand::Delete).enabled);
   EXPECT_FALSE(dialog.Execute(SettingsCommand::Delete));
@@ -246,17 +245,16 @@ TEST_F(SettingsDialogTest, CancellingTheInputDialogChangesNothingButEmptyAndRepe
   EXPECT_EQ(tree.Root(2)->Text(), "same");
 }
 
-// How each command looks for a page and a selection. 'u' is a cell that
-// keeps the enabled state the command had before.
+// How each command looks for a page and a selection.
 struct StateCase {
   SettingsPage page;
   const char* selection;  // a node's text, or "" for none
   bool emptyTree;
   bool addVisible;
-  char addEnabled;
-  char deleteEnabled;
+  bool addEnabled;
+  bool deleteEnabled;
   bool childVisible;
-  char childEnabled;
+  bool childEnabled;
 };
 
 // Printed as what it means rather than as raw bytes, which would read the
@@ -287,22 +285,17 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
     return nullptr;
   }
 
-  // Leaves every command disabled: a message selected disables both adds,
-  // then a signature page without selection disables the delete.
+  // Where every command was disabled: a message selected disables both
+  // adds, a signature page without selection the delete.
   static void DisableAll(SettingsDialogModel& dialog) {
     dialog.SetPage(SettingsPage::FeelingKeywords);
     dialog.Select(SettingsPage::FeelingKeywords, Named(dialog.Tree(SettingsPage::FeelingKeywords), "M1"));
-    dialog.UpdateCommandStates();
+    ASSERT_FALSE(dialog.State(SettingsCommand::Add).enabled);
     dialog.SetPage(SettingsPage::Signatures);
     TreeNode* selected = dialog.Tree(SettingsPage::Signatures).Selected();
     dialog.Select(SettingsPage::Signatures, nullptr);
-    dialog.UpdateCommandStates();
+    ASSERT_FALSE(dialog.State(SettingsCommand::Delete).enabled);
     dialog.Select(SettingsPage::Signatures, selected);
-  }
-
-  static void ExpectEnabled(char expected, bool before, bool actual, const char* command) {
-    const bool wanted = expected == 'u' ? before : expected == '1';
-    EXPECT_EQ(actual, wanted) << command << (expected == 'u' ? " (unchanged)" : "");
   }
 };
 
@@ -310,6 +303,7 @@ TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
   const StateCase& c = GetParam();
   SettingsStore store("", "");
   ScriptedUser user;
+  // What the commands showed before makes no difference.
   for (const bool startDisabled : {false, true}) {
     SCOPED_TRACE(startDisabled ? "every command disabled before" : "every command enabled before");
     SettingsDialogModel dialog(store, user.Services());
@@ -319,17 +313,16 @@ TEST_P(CommandStateTest, FollowsThePageAndTheSelectedNode) {
     if (c.emptyTree) tree.Clear();
     dialog.SetPage(c.page);
     dialog.Select(c.page, *c.selection != '\0' ? Named(tree, c.selection) : nullptr);
-    dialog.UpdateCommandStates();
 
     const CommandState add = dialog.State(SettingsCommand::Add);
     const CommandState del = dialog.State(SettingsCommand::Delete);
     const CommandState child = dialog.State(SettingsCommand::AddChild);
     EXPECT_EQ(add.visible, c.addVisible);
-    ExpectEnabled(c.addEnabled, !startDisabled, add.enabled, "Add");
+    EXPECT_EQ(add.enabled, c.addEnabled);
     EXPECT_TRUE(del.visible);
-    ExpectEnabled(c.deleteEnabled, !startDisabled, del.enabled, "Delete");
+    EXPECT_EQ(del.enabled, c.deleteEnabled);
     EXPECT_EQ(child.visible, c.childVisible);
-    ExpectEnabled(c.childEnabled, !startDisabled, child.enabled, "AddChild");
+    EXPECT_EQ(child.enabled, c.childEnabled);
   }
 }
 
@@ -337,19 +330,19 @@ using P = SettingsPage;
 INSTANTIATE_TEST_SUITE_P(
     Pages, CommandStateTest,
     ::testing::Values(
-        StateCase{P::Signatures, "", false, false, 'u', '0', false, '0'},
-        StateCase{P::Signatures, "S2", false, false, 'u', '0', true, '1'},
-        StateCase{P::Signatures, "S1", false, false, 'u', '0', true, '1'},
-        StateCase{P::Signatures, "D1", false, false, 'u', '1', false, '0'},
-        StateCase{P::Signatures, "", true, false, 'u', '0', false, '0'},
-        StateCase{P::AttachmentKeywords, "", false, true, '1', '1', false, 'u'},
-        StateCase{P::AttachmentKeywords, "K1", false, true, '1', '1', false, 'u'},
-        StateCase{P::AttachmentKeywords, "", true, true, '1', '0', false, 'u'},
-        StateCase{P::FeelingKeywords, "", false, true, 'u', '1', true, '0'},
-        StateCase{P::FeelingKeywords, "F1", false, true, '1', '1', true, '0'},
-        StateCase{P::FeelingKeywords, "F2", false, true, '1', '1', true, '1'},
-        StateCase{P::FeelingKeywords, "M1", false, true, '0', '1', true, '0'},
-        StateCase{P::FeelingKeywords, "", true, true, 'u', '0', true, '0'}));
+        StateCase{P::Signatures, "", false, false, false, false, false, false},
+        StateCase{P::Signatures, "S2", false, false, false, false, true, true},
+        StateCase{P::Signatures, "S1", false, false, false, false, true, true},
+        StateCase{P::Signatures, "D1", false, false, false, true, false, false},
+        StateCase{P::Signatures, "", true, false, false, false, false, false},
+        StateCase{P::AttachmentKeywords, "", false, true, true, true, false, false},
+        StateCase{P::AttachmentKeywords, "K1", false, true, true, true, false, false},
+        StateCase{P::AttachmentKeywords, "", true, true, true, false, false, false},
+        StateCase{P::FeelingKeywords, "", false, true, true, true, true, false},
+        StateCase{P::FeelingKeywords, "F1", false, true, true, true, true, false},
+        StateCase{P::FeelingKeywords, "F2", false, true, true, true, true, true},
+        StateCase{P::FeelingKeywords, "M1", false, true, false, true, true, false},
+        StateCase{P::FeelingKeywords, "", true, true, true, false, true, false}));
 
 TEST_F(SettingsDialogTest, AFeelingKeywordWithAMessageCannotGetASecondOne) {
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
@@ -406,7 +399,7 @@ TEST_F(SettingsDialogTest, AnErrorInACommandIsReportedAndTheDialogGoesOn) {
   EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
   EXPECT_EQ(user.errors, std::vector<std::string>{"input failed"});
   EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
-  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(dialog.Close(false));
 }
 
 TEST_F(SettingsDialogTest, CancelAfterEditsLeavesTheFileByteForByte) {
@@ -420,8 +413,8 @@ TEST_F(SettingsDialogTest, CancelAfterEditsLeavesTheFileByteForByte) {
   user.confirms = {true};
   EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
 
-  EXPECT_TRUE(dialog.CloseRequested(false));
-  EXPECT_FALSE(dialog.OkPressed());
+  EXPECT_TRUE(dialog.Close(false));
+  EXPECT_FALSE(dialog.SavesOnClose());
   EXPECT_EQ(ReadBytes(SettingsPath()), kTwoSignaturesFile);
 }
 
@@ -446,7 +439,7 @@ TEST_F(SettingsDialogTest, TheScopeCheckBoxesAreSavedOnOkAndDroppedOnCancel) {
   }
   first.SetScopeSwitch(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes, true);
   first.SetScopeSwitch(SettingsPage::FeelingKeywords, ScopeSwitch::Signature, false);
-  EXPECT_TRUE(first.CloseRequested(false));
+  EXPECT_TRUE(first.Close(false));
   EXPECT_EQ(ReadBytes(SettingsPath()), file);
 
   SettingsDialogModel& second = Show();
@@ -454,7 +447,7 @@ TEST_F(SettingsDialogTest, TheScopeCheckBoxesAreSavedOnOkAndDroppedOnCancel) {
   second.SetScopeSwitch(SettingsPage::AttachmentKeywords, ScopeSwitch::Quotes, true);
   second.SetScopeSwitch(SettingsPage::FeelingKeywords, ScopeSwitch::Signature, false);
   second.SetScopeSwitch(SettingsPage::Signatures, ScopeSwitch::Quotes, true);
-  EXPECT_TRUE(second.CloseRequested(true));
+  EXPECT_TRUE(second.Close(true));
   EXPECT_NE(ReadBytes(SettingsPath()).find("<config_of_keyword_scope skip_sign_of_custmized=\"0\" "
                                            "skip_quote_of_attachfile=\"1\"/></config_root>"),
             std::string::npos);
@@ -475,8 +468,8 @@ TEST_F(SettingsDialogTest, AFileThatIsRefusedIsOnlyReplacedOnOkAndThenKept) {
                     "</config_group_of_attachfile>");
   const std::string keyword =
       "<config_group_of_attachfile><keyword_of_attachfile>k</keyword_of_attachfile></config_group_of_attachfile>";
-  const std::vector<testing::RefusedFile> cases = testing::RefusedSettingsFiles(keyword, named);
-  for (const testing::RefusedFile& c : cases) {
+  const std::vector<test::RefusedFile> cases = test::RefusedSettingsFiles(keyword, named);
+  for (const test::RefusedFile& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(SettingsPath(), c.bytes);
     user = ScriptedUser{};
@@ -485,11 +478,11 @@ TEST_F(SettingsDialogTest, AFileThatIsRefusedIsOnlyReplacedOnOkAndThenKept) {
     EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
     EXPECT_TRUE(dialog.Tree(SettingsPage::FeelingKeywords).Empty());
     EXPECT_EQ(Signature("Work")->ChildCount(), 0u);
-    EXPECT_TRUE(dialog.CloseRequested(false));
+    EXPECT_TRUE(dialog.Close(false));
     EXPECT_EQ(ReadBytes(SettingsPath()), c.bytes);
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "Postwarden.xml.bak"));
 
-    EXPECT_TRUE(Show().CloseRequested(true));
+    EXPECT_TRUE(Show().Close(true));
     ASSERT_EQ(user.errors.size(), 1u);
     EXPECT_NE(user.errors[0].find("Postwarden.xml.bak"), std::string::npos) << "the notice names the kept file";
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.bytes);
@@ -504,8 +497,8 @@ TEST_F(SettingsDialogTest, OkWithoutEditsRewritesTheFileFromTheListsAndKeepsOthe
   AddSignature("$$$00001Work.txt", "new text\n");
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
   SettingsDialogModel& dialog = Show();
-  EXPECT_TRUE(dialog.CloseRequested(true));
-  EXPECT_TRUE(dialog.OkPressed());
+  EXPECT_TRUE(dialog.Close(true));
+  EXPECT_TRUE(dialog.SavesOnClose());
   EXPECT_TRUE(user.errors.empty());
   std::string expected = kTwoSignaturesFile;
   expected.replace(expected.find("old text"), 8, "new text");
@@ -523,7 +516,7 @@ TEST_F(SettingsDialogTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens) {
   EXPECT_NE(user.errors[0].find(A("読み取れない文字")), std::string::npos) << AnsiToUtf8(user.errors[0]);
   ASSERT_EQ(Signature("Work")->ChildCount(), 1u);
   EXPECT_EQ(Signature("Work")->Child(0)->Text(), "a.example?");
-  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(dialog.Close(false));
 }
 
 // A text beyond the limit is named as what it is when the dialog opens; the
@@ -546,7 +539,7 @@ TEST_F(SettingsDialogTest, ATextBeyondTheLimitIsReportedAndItsFileKeptBeforeOk) 
   EXPECT_EQ(told.find("メモリ"), std::string::npos) << told;
   EXPECT_TRUE(dialog.Tree(SettingsPage::AttachmentKeywords).Empty());
 
-  EXPECT_TRUE(dialog.CloseRequested(true));
+  EXPECT_TRUE(dialog.Close(true));
   ASSERT_EQ(user.errors.size(), 2u);
   EXPECT_NE(AnsiToUtf8(user.errors[1]).find("1,000,000 文字"), std::string::npos) << AnsiToUtf8(user.errors[1]);
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), file);
@@ -561,7 +554,7 @@ TEST_F(SettingsDialogTest, ATextBeyondTheLimitIsReportedAndItsFileKeptBeforeOk) 
   ASSERT_EQ(user.errors.size(), 1u);
   EXPECT_NE(user.errors[0].find("$$$00002Long.txt"), std::string::npos) << AnsiToUtf8(user.errors[0]);
   EXPECT_EQ(again.Tree(SettingsPage::Signatures).RootCount(), 1u);
-  EXPECT_TRUE(again.CloseRequested(true));
+  EXPECT_TRUE(again.Close(true));
   const std::string saved = ReadBytes(SettingsPath());
   EXPECT_NE(saved.find("<sign name=\"Long\">another mailbox&#13;\n<domain>else.example</domain></sign>"),
             std::string::npos);
@@ -577,7 +570,7 @@ TEST_F(SettingsDialogTest, ASignatureThatCouldNotBeReadIsReportedAndItsDomainsSu
   EXPECT_FALSE(user.errors[0].empty());
   EXPECT_EQ(dialog.Tree(SettingsPage::Signatures).RootCount(), 1u);
 
-  EXPECT_TRUE(dialog.CloseRequested(true));
+  EXPECT_TRUE(dialog.Close(true));
   EXPECT_NE(ReadBytes(SettingsPath()).find("<sign name=\"Elsewhere\">another mailbox&#13;\n<domain>else.example</domain>"),
             std::string::npos);
 }
@@ -589,32 +582,32 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogOpenAndTheUserCanStillLeave)
   EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
   std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
 
-  EXPECT_FALSE(dialog.CloseRequested(true));
+  EXPECT_FALSE(dialog.Close(true));
   ASSERT_EQ(user.errors.size(), 1u);
   const std::string failure = user.errors[0];
   EXPECT_FALSE(failure.empty());
-  EXPECT_TRUE(dialog.OkPressed());
+  EXPECT_TRUE(dialog.SavesOnClose());
   EXPECT_EQ(dialog.Tree(SettingsPage::AttachmentKeywords).RootCount(), 1u);
   EXPECT_TRUE(user.confirmations.empty());
 
   // Cancel saves again, and when that fails too asks whether to leave.
   user.confirms = {false, true};
-  EXPECT_FALSE(dialog.CloseRequested(false));
+  EXPECT_FALSE(dialog.Close(false));
   ASSERT_EQ(user.confirmations.size(), 1u);
   EXPECT_EQ(AnsiToUtf8(user.confirmations[0].title), "確認");
   EXPECT_TRUE(user.confirmations[0].question);
   EXPECT_EQ(user.confirmations[0].text.rfind(failure, 0), 0u);
   EXPECT_EQ(user.errors.size(), 1u);
-  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(dialog.Close(false));
   EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "Postwarden.xml"));
 }
 
 TEST_F(SettingsDialogTest, OkAfterAFailedSaveSavesOnceTheFileCanBeWritten) {
   SettingsDialogModel& dialog = Show();
   std::filesystem::create_directory(temp.Path() / "Postwarden.xml");
-  EXPECT_FALSE(dialog.CloseRequested(true));
+  EXPECT_FALSE(dialog.Close(true));
   std::filesystem::remove(temp.Path() / "Postwarden.xml");
-  EXPECT_TRUE(dialog.CloseRequested(false));
+  EXPECT_TRUE(dialog.Close(false));
   EXPECT_TRUE(user.confirmations.empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "Postwarden.xml"));
 }

@@ -20,9 +20,9 @@
 #include "plugin/Plugin.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/InputKeyDialog.h"
-#include "settings_test_support.h"
-#include "ui/form_driver.h"
-#include "ui/screenshot.h"
+#include "settings_dialog_window.h"
+#include "drivers/FormDriver.h"
+#include "drivers/Screenshot.h"
 #include "unit/checks_fixture.h"
 #endif
 
@@ -31,15 +31,15 @@ namespace {
 
 #ifdef _WIN32
 
-using pw::test::Child;
-using pw::test::Click;
-using pw::test::FormDriver;
-using pw::test::FormStep;
-using pw::test::PressKey;
-using pw::test::TextOf;
-using pw::testing::ReadBytes;
-using pw::testing::TempFolder;
-using pw::testing::WriteBytes;
+using pw::drivers::Child;
+using pw::drivers::Click;
+using pw::drivers::FormDriver;
+using pw::drivers::FormStep;
+using pw::drivers::PressKey;
+using pw::drivers::TextOf;
+using pw::test::Find;
+using pw::test::ReadBytes;
+using pw::test::WriteBytes;
 
 std::wstring W(const char* utf8) {
   const std::u16string text = Utf8ToUtf16(utf8);
@@ -92,18 +92,6 @@ BOOL CALLBACK MatchMenu(HWND window, LPARAM param) {
   return TRUE;
 }
 
-struct FoundChild {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchChild(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<FoundChild*>(param);
-  if (GetDlgCtrlID(window) != search->id) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
 BOOL CALLBACK MatchAnyForm(HWND window, LPARAM param) {
   if (GetPropW(window, ui::kFormProperty) == nullptr) return TRUE;
   *reinterpret_cast<HWND*>(param) = window;
@@ -152,23 +140,9 @@ std::vector<std::wstring> MenuItems(HWND menuWindow) {
   return items;
 }
 
-class SettingsDialogViewTest : public ::testing::Test {
+class SettingsDialogViewTest : public test::SettingsDialogWindowTest {
  protected:
-  void SetUp() override {
-    mailBox = std::string("box") + files::kPathDelimiter;
-    std::filesystem::create_directory(temp.Path() / "box");
-    WriteBytes(temp.Ansi() + mailBox + "$$$00001Work.txt", "Taro\r\nSales\r\n");
-    WriteBytes(temp.Ansi() + "Postwarden.xml", kSettings);
-    StartChecking(temp.Ansi().c_str(), mailBox.c_str(), ui::ShowPrompt);
-  }
-  void TearDown() override { StopChecking(); }
-
-  // A control anywhere in the form, pages included.
-  static HWND Find(HWND form, int id) {
-    FoundChild search{id, nullptr};
-    EnumChildWindows(form, &MatchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  SettingsDialogViewTest() : SettingsDialogWindowTest(kSettings) {}
 
   static void SelectPage(HWND form, int index) {
     HWND tabs = Find(form, kSettingsPagesId);
@@ -190,24 +164,22 @@ class SettingsDialogViewTest : public ::testing::Test {
 
   static void Screenshot(HWND form, const wchar_t* name) {
     UpdateWindow(form);
-    EXPECT_TRUE(pw::test::SaveScreenshotPng(form, pw::test::ProgramFolder() + name));
+    EXPECT_TRUE(pw::drivers::SaveScreenshotPng(form, pw::drivers::ProgramFolder() + name));
   }
 
   // Whether a message to `to` ending with the signature goes out unasked.
-  int CheckTo(const std::string& to, testing::ScriptedPrompt& prompt) {
+  int CheckTo(const std::string& to, test::ScriptedPrompt& prompt) {
     SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
     Checker checker(store, prompt.Callable());
-    checker.SetSource(testing::PlainMessage("Hello\r\n\r\nTaro\r\nSales"));
+    checker.SetSource(test::PlainMessage("Hello\r\n\r\nTaro\r\nSales"));
     checker.CollectRecipientDomains(to.c_str(), "", "");
     return checker.CheckSignature();
   }
 
-  TempFolder temp;
-  std::string mailBox;
 };
 
 TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTheChecks) {
-  testing::ScriptedPrompt before;
+  test::ScriptedPrompt before;
   before.Answer({false});
   EXPECT_EQ(CheckTo("a@new.example", before), -1);
 
@@ -262,7 +234,7 @@ TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTh
   EXPECT_TRUE(driver.Done());
 
   EXPECT_NE(ReadBytes(temp.Ansi() + "Postwarden.xml").find("<domain>new.example</domain>"), std::string::npos);
-  testing::ScriptedPrompt after;
+  test::ScriptedPrompt after;
   EXPECT_EQ(CheckTo("a@new.example", after), 0);
   EXPECT_TRUE(after.seen.empty());
 }
@@ -393,7 +365,7 @@ TEST_F(SettingsDialogViewTest, ThePopupMenuOffersThePagesCommandsWithoutMovingTh
 
 BOOL CALLBACK AddMnemonic(HWND window, LPARAM param) {
   if (!IsWindowVisible(window)) return TRUE;
-  const std::wstring text = pw::test::TextOf(window);
+  const std::wstring text = pw::drivers::TextOf(window);
   const std::size_t at = text.find(L'&');
   if (at != std::wstring::npos && at + 1 < text.size()) {
     reinterpret_cast<std::vector<wchar_t>*>(param)->push_back(static_cast<wchar_t>(towupper(text[at + 1])));
@@ -419,8 +391,8 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
                         "</config_group_of_attachfile><config_group_of_custmized><keyword_of_custmized>Sales"
                         "<message_of_custmized>sure?</message_of_custmized></keyword_of_custmized>"
                         "</config_group_of_custmized></config_root>"));
-  const std::u16string reply = testing::PlainMessage("Thanks.\r\n\r\n> 資料を添付します。\r\nTaro\r\nSales");
-  testing::ScriptedPrompt before;
+  const std::u16string reply = test::PlainMessage("Thanks.\r\n\r\n> 資料を添付します。\r\nTaro\r\nSales");
+  test::ScriptedPrompt before;
   before.Answer({true, true});
   {
     SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
@@ -479,7 +451,7 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
   EXPECT_EQ(OnPlugInSetup(nullptr), -1);
   EXPECT_TRUE(driver.Done());
 
-  testing::ScriptedPrompt after;
+  test::ScriptedPrompt after;
   after.Answer({});
   SettingsStore store(temp.Ansi().c_str(), mailBox.c_str());
   Checker checker(store, after.Callable());
@@ -502,12 +474,12 @@ TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre)
         GetWindowRect(form, &r);
         EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
         EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-        pw::test::PressCloseBox(form);
+        pw::drivers::PressCloseBox(form);
         return true;
       },
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
-        pw::test::PressCloseBox(form);
+        pw::drivers::PressCloseBox(form);
         return true;
       },
   });
@@ -525,9 +497,9 @@ TEST_F(SettingsDialogViewTest, AFileWithInvalidBytesIsReportedWhenTheDialogOpens
   std::wstring told;
   FormDriver driver({
       [&](HWND) {
-        HWND box = pw::test::FindErrorBox();
+        HWND box = pw::drivers::FindErrorBox();
         if (box == nullptr) return false;
-        told = pw::test::MessageBoxText(box);
+        told = pw::drivers::MessageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
       },
@@ -556,15 +528,15 @@ TEST_F(SettingsDialogViewTest, AFailedSaveIsShownAndTheDialogCanStillBeLeft) {
         return true;
       },
       [&](HWND) {
-        HWND box = pw::test::FindErrorBox();
+        HWND box = pw::drivers::FindErrorBox();
         if (box == nullptr) return false;
-        failure = pw::test::MessageBoxText(box);
+        failure = pw::drivers::MessageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
       },
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
-        pw::test::PressCloseBox(form);
+        pw::drivers::PressCloseBox(form);
         return true;
       },
       AnswerPrompt(ui::kPromptNoId, W("確認")),

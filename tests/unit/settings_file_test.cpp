@@ -29,11 +29,11 @@
 namespace pw {
 namespace {
 
-using pw::testing::ReadBytes;
-using pw::testing::TempFolder;
-using pw::testing::WriteBytes;
+using pw::test::ReadBytes;
+using pw::test::TempFolder;
+using pw::test::WriteBytes;
 
-std::filesystem::path FsPathOf(const std::string& ansi) { return pw::testing::FsPath(ansi); }
+std::filesystem::path FsPathOf(const std::string& ansi) { return pw::test::FsPath(ansi); }
 
 // One line per root node: its text, then its children's texts in brackets.
 std::vector<std::string> Dump(const SettingsTree& tree) {
@@ -64,7 +64,7 @@ std::vector<std::u16string> ChildTexts(const xml::Node& element, std::u16string_
   return texts;
 }
 
-class SettingsFileTest : public pw::testing::MailboxTest {
+class SettingsFileTest : public pw::test::MailboxTest {
  protected:
   // The root element of the saved file.
   xml::NodePtr SavedRoot() {
@@ -135,7 +135,7 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
 TEST_F(SettingsFileTest, ASignatureTextIsStoredWholeBeforeItsDomains) {
   AddSignature("$$$00001Taro.txt", "  Taro Yamada\n  Example Corp.\n");
   AddSignature("$$$00002Blank.txt", "");
-  testing::SaveWithADomainForEverySignature(*store, lists);
+  test::SaveWithADomainForEverySignature(*store, lists);
 
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
@@ -254,11 +254,11 @@ TEST_F(SettingsFileTest, AKeptSignDividedByACommentAnInstructionOrCdataIsSavedBa
     store->SaveSettings(showing);
     EXPECT_NE(ReadBytes(SettingsPath()).find(sign), std::string::npos) << ReadBytes(SettingsPath());
 
-    testing::ScriptedPrompt prompt;
+    test::ScriptedPrompt prompt;
     prompt.Answer({false});
     SettingsStore sendingStore(temp.Ansi().c_str(), mailBox.c_str());
     Checker sending(sendingStore, prompt.Callable());
-    sending.SetSource(testing::PlainMessage("Hello\r\n\r\n--\r\nOther"));
+    sending.SetSource(test::PlainMessage("Hello\r\n\r\n--\r\nOther"));
     sending.CollectRecipientDomains("x@a.example", "", "");
     EXPECT_EQ(sending.CheckSignature(), -1) << "the signature still counts as \"--Other\"";
   }
@@ -602,7 +602,7 @@ std::string SystemText(int code) { return Utf8ToAnsi(std::strerror(code)); }
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(pw::testing::AnsiPath(entry.path().filename()));
+    names.push_back(pw::test::AnsiPath(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -761,9 +761,9 @@ TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwi
 
   // What the dialog wrote is what the checks read.
   Checker checker(*store, Prompt());
-  checker.SetSource(testing::PlainMessage("> k"));
+  checker.SetSource(test::PlainMessage("> k"));
   EXPECT_TRUE(checker.FindAttachment().keywords.empty());
-  checker.SetSource(testing::PlainMessage("k"));
+  checker.SetSource(test::PlainMessage("k"));
   EXPECT_EQ(checker.FindAttachment().keywords.size(), 1u);
 }
 

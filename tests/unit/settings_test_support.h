@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-namespace pw::testing {
+namespace pw::test {
 
 inline std::filesystem::path FsPath(const std::string& ansi) { return std::filesystem::path(AnsiToUtf16(ansi)); }
 inline std::string AnsiPath(const std::filesystem::path& path) { return Utf16ToAnsi(path.u16string()); }
@@ -122,4 +122,4 @@ class MailboxTest : public ::testing::Test {
   std::unique_ptr<SettingsStore> store;
 };
 
-}  // namespace pw::testing
+}  // namespace pw::test

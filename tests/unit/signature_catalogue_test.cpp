@@ -19,8 +19,8 @@
 namespace pw {
 namespace {
 
-using pw::testing::TempFolder;
-using pw::testing::WriteBytes;
+using pw::test::TempFolder;
+using pw::test::WriteBytes;
 
 TEST(SignatureTextTest, EveryLineEndsInCrLf) {
   const std::pair<std::string, std::string> cases[] = {

@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-namespace pw::test {
+namespace pw::drivers {
 
 // A PNG of 8-bit RGB rows, top first, compressed with stored deflate blocks.
 inline std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
@@ -136,4 +136,4 @@ inline std::wstring ProgramFolder() {
 
 #endif  // _WIN32
 
-}  // namespace pw::test
+}  // namespace pw::drivers

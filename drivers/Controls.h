@@ -1,23 +1,8 @@
 #pragma once
 
-// Drives the plug-in's forms that code under test shows on this thread.
-//
-//   FormDriver driver({
-//       [](HWND form) { TypeText(L"abc"); return true; },
-//       [](HWND form) { Click(Child(form, kOkId)); return true; },
-//   });
-//   bool ok = pw::InputKeyword(...);
-//   EXPECT_TRUE(driver.Done());
-//
-// A thread timer runs inside the forms' modal loops. On each tick the next
-// step runs with the form that takes input now (the last shown, enabled form
-// of the thread, or null when none does, as while an error box is up); a
-// step that returns false runs again on a later tick. Keys are posted, so the
-// form's own loop and keyboard handling see them as real ones before the next
-// step runs. When the steps are used up, a form still open is closed with its
-// close box and the driver reports that it was left open.
+// What the drivers do to the plug-in's windows and read from them, as a
+// person would: clicks and keys go through the windows' own message loops.
 
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,15 +10,13 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "platform/text.h"
 #include "ui/Form_win.h"
-#include "ui/screenshot.h"
 #endif
 
-namespace pw::test {
+namespace pw::drivers {
 
 #ifdef _WIN32
-
-using FormStep = std::function<bool(HWND form)>;
 
 inline std::wstring TextOf(HWND window) {
   int n = GetWindowTextLengthW(window);
@@ -41,6 +24,12 @@ inline std::wstring TextOf(HWND window) {
   n = GetWindowTextW(window, text.data(), n + 1);
   text.resize(static_cast<size_t>(n > 0 ? n : 0));
   return text;
+}
+
+// ANSI (Shift_JIS) text as the windows show it.
+inline std::wstring AnsiWide(const std::string& ansi) {
+  const std::u16string text = AnsiToUtf16(ansi);
+  return std::wstring(text.begin(), text.end());
 }
 
 inline HWND Child(HWND form, int id) { return form != nullptr ? GetDlgItem(form, id) : nullptr; }
@@ -130,75 +119,6 @@ inline RECT ClientRectOnScreen(HWND window) {
   return r;
 }
 
-class FormDriver {
- public:
-  explicit FormDriver(std::vector<FormStep> steps) : steps_(std::move(steps)) {
-    active_ = this;
-    timer_ = SetTimer(nullptr, 0, 20, &FormDriver::Tick);
-  }
-  ~FormDriver() {
-    if (timer_ != 0) KillTimer(nullptr, timer_);
-    active_ = nullptr;
-  }
-  FormDriver(const FormDriver&) = delete;
-  FormDriver& operator=(const FormDriver&) = delete;
-
-  // Every step ran and no form had to be closed by the driver.
-  bool Done() const { return next_ == steps_.size() && !leftOpen_; }
-  bool LeftOpen() const { return leftOpen_; }
-  size_t StepsRun() const { return next_; }
-
-  // The form that takes input now.
-  static HWND CurrentForm() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FormDriver::MatchForm, reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
-
- private:
-  static BOOL CALLBACK MatchForm(HWND window, LPARAM param) {
-    if (GetPropW(window, pw::ui::kFormProperty) != nullptr && IsWindowVisible(window) &&
-        IsWindowEnabled(window)) {
-      *reinterpret_cast<HWND*>(param) = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
-
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    FormDriver* self = active_;
-    if (self == nullptr || self->busy_) return;
-    self->busy_ = true;
-    try {
-      self->Step();
-    } catch (...) {
-    }
-    self->busy_ = false;
-  }
-
-  void Step() {
-    HWND form = CurrentForm();
-    if (next_ < steps_.size()) {
-      if (steps_[next_](form)) ++next_;
-      return;
-    }
-    if (HWND box = FindErrorBox()) {
-      leftOpen_ = true;
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-    } else if (form != nullptr) {
-      leftOpen_ = true;
-      PressCloseBox(form);
-    }
-  }
-
-  static inline FormDriver* active_ = nullptr;
-  std::vector<FormStep> steps_;
-  size_t next_ = 0;
-  bool leftOpen_ = false;
-  bool busy_ = false;
-  UINT_PTR timer_ = 0;
-};
-
 #endif  // _WIN32
 
-}  // namespace pw::test
+}  // namespace pw::drivers

@@ -7,7 +7,7 @@
 //   bool second = pw::ui::ShowPrompt(request);  // answered with Escape
 //   driver.Seen()[0].text ...
 //
-// A thread timer runs inside the prompt's modal loop, finds the prompt by its
+// The tick loop runs inside the prompt's modal loop, finds the prompt by its
 // window property, records what it shows and answers with the next scripted
 // action. The keys go through the dialog's own keyboard handling. A prompt
 // beyond the script is answered with the close box and recorded as unexpected.
@@ -17,12 +17,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "drivers/Controls.h"
+#include "drivers/Screenshot.h"
+#include "drivers/TickLoop.h"
 #endif
 
 #include "ui/Prompt.h"
-#include "ui/screenshot.h"
 
-namespace pw::test {
+namespace pw::drivers {
 
 enum class PromptAction { Yes, No, Escape, Enter, Close };
 
@@ -50,14 +53,8 @@ struct SeenPrompt {
 
 class PromptDriver {
  public:
-  explicit PromptDriver(std::vector<PromptAction> script) : script_(std::move(script)) {
-    active_ = this;
-    timer_ = SetTimer(nullptr, 0, 30, &PromptDriver::Tick);
-  }
-  ~PromptDriver() {
-    if (timer_ != 0) KillTimer(nullptr, timer_);
-    active_ = nullptr;
-  }
+  explicit PromptDriver(std::vector<PromptAction> script)
+      : script_(std::move(script)), loop_(30, [this] { return Step(); }, [](const std::string&) {}) {}
   PromptDriver(const PromptDriver&) = delete;
   PromptDriver& operator=(const PromptDriver&) = delete;
 
@@ -93,34 +90,16 @@ class PromptDriver {
     return TRUE;
   }
 
-  static std::wstring TextOf(HWND window) {
-    int n = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    n = GetWindowTextW(window, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return text;
-  }
-
   static RECT ScreenRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     return r;
   }
 
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    PromptDriver* self = active_;
-    if (self == nullptr || self->busy_) return;
-    self->busy_ = true;
-    try {
-      self->Step();
-    } catch (...) {
-    }
-    self->busy_ = false;
-  }
-
-  void Step() {
+  // A prompt is answered as it comes: nothing is waited for.
+  std::string Step() {
     HWND prompt = FindPrompt();
-    if (prompt == nullptr) return;
+    if (prompt == nullptr) return {};
     SetPropW(prompt, kAnswered, reinterpret_cast<HANDLE>(1));
 
     SeenPrompt seen;
@@ -163,30 +142,20 @@ class PromptDriver {
         PressKey(VK_RETURN);
         break;
       case PromptAction::Close:
-        PostMessageW(prompt, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PressCloseBox(prompt);
         break;
     }
-  }
-
-  // Posted to the focused control, so the prompt's message loop and its
-  // dialog keyboard handling see the key as they would a real one.
-  static void PressKey(WPARAM key) {
-    HWND focus = GetFocus();
-    UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-    PostMessageW(focus, WM_KEYDOWN, key, 1 | (static_cast<LPARAM>(scan) << 16));
-    PostMessageW(focus, WM_KEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+    return {};
   }
 
   static constexpr const wchar_t* kAnswered = L"PromptDriver.Answered";
-  static inline PromptDriver* active_ = nullptr;
   std::vector<PromptAction> script_;
   size_t next_ = 0;
   std::vector<SeenPrompt> seen_;
-  UINT_PTR timer_ = 0;
-  bool busy_ = false;
   void (*onShown_)(HWND) = nullptr;
+  TickLoop loop_;
 };
 
 #endif  // _WIN32
 
-}  // namespace pw::test
+}  // namespace pw::drivers
