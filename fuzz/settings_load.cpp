@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checker.EndRun();
 
   pw::SettingsLists lists;
-  store.LoadSettings(lists);
+
+  pw::SettingsSession listsSession;
+  store.LoadSettings(lists, listsSession);
   PW_FUZZ_CHECK(lists.signatures.RootCount() == 2);
 
   pw::explain::Lint(folder.Ansi(), "mb/");

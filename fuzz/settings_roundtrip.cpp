@@ -27,9 +27,9 @@ std::string Describe(const pw::SettingsTree& tree) {
   return out;
 }
 
-std::string Describe(const pw::SettingsLists& lists) {
+std::string Describe(const pw::SettingsLists& lists, const pw::SettingsSession& session) {
   return Describe(lists.signatures) + "|\n" + Describe(lists.attachmentKeywords) + "|\n" +
-         Describe(lists.feelingKeywords) + "|\n" + std::to_string(lists.file.untakenSigns.size());
+         Describe(lists.feelingKeywords) + "|\n" + std::to_string(session.untakenSigns.size());
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -50,20 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = folder.Ansi() + "Postwarden.xml";
 
   pw::SettingsLists first;
-  pw::LoadSettingsFile(folder.Ansi(), "mb/", path, first);
-  pw::SaveSettingsFile(path, first);
+
+  pw::SettingsSession firstSession;
+  pw::LoadSettingsFile(folder.Ansi(), "mb/", path, first, firstSession);
+  pw::SaveSettingsFile(path, first, firstSession);
   const std::string saved = ReadAll(folder.Path() / "Postwarden.xml");
 
   pw::SettingsLists second;
-  const pw::SettingsLoadResult reloaded = pw::LoadSettingsFile(folder.Ansi(), "mb/", path, second);
+
+  pw::SettingsSession secondSession;
+  const pw::SettingsLoadResult reloaded = pw::LoadSettingsFile(folder.Ansi(), "mb/", path, second, secondSession);
   PW_FUZZ_CHECK(reloaded.errors.empty() && reloaded.warnings.empty());
-  if (Describe(second) != Describe(first)) {
-    std::fprintf(stderr, "loaded:\n%s\nafter a save:\n%s\n", Describe(first).c_str(), Describe(second).c_str());
-    PW_FUZZ_CHECK(Describe(second) == Describe(first));
+  if (Describe(second, secondSession) != Describe(first, firstSession)) {
+    std::fprintf(stderr, "loaded:\n%s\nafter a save:\n%s\n", Describe(first, firstSession).c_str(), Describe(second, secondSession).c_str());
+    PW_FUZZ_CHECK(Describe(second, secondSession) == Describe(first, firstSession));
   }
   // A file that needed no backup before its save needs none after it.
-  PW_FUZZ_CHECK(first.file.keepOldFile || !second.file.keepOldFile);
-  pw::SaveSettingsFile(path, second);
+  PW_FUZZ_CHECK(firstSession.keepOldFile || !secondSession.keepOldFile);
+  pw::SaveSettingsFile(path, second, secondSession);
   PW_FUZZ_CHECK(ReadAll(folder.Path() / "Postwarden.xml") == saved);
   return 0;
 }

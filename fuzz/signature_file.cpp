@@ -35,12 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove(folder.Path() / "Postwarden.xml");
   folder.Write("mb/$$$00001Sign.txt", content);
   pw::SettingsLists lists;
-  pw::LoadSettingsFile(folder.Ansi(), "mb/", folder.Ansi() + "Postwarden.xml", lists);
+  pw::SettingsSession listsSession;
+  pw::LoadSettingsFile(folder.Ansi(), "mb/", folder.Ansi() + "Postwarden.xml", lists, listsSession);
   PW_FUZZ_CHECK(lists.signatures.RootCount() == 1);
   pw::TreeNode& node = *lists.signatures.Root(0);
   PW_FUZZ_CHECK(node.Sign() != nullptr && node.Sign()->Text() == text);
   lists.signatures.AddChild(node, "example.jp", pw::kImageDomain);
-  pw::SaveSettingsFile(folder.Ansi() + "Postwarden.xml", lists);
+  pw::SaveSettingsFile(folder.Ansi() + "Postwarden.xml", lists, listsSession);
 
   pw::SettingsStore store(folder.Ansi().c_str(), "mb/");
 

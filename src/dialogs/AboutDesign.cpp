@@ -1,7 +1,7 @@
 #include "dialogs/AboutDesign.h"
 
 #include "platform/text.h"
-#include "plugin/version.h"
+#include "version.h"
 #include "resources/pictures.h"
 
 namespace pw {

@@ -144,7 +144,7 @@ void SettingsDialogModel::ReportError(const std::string& text) const {
 void SettingsDialogModel::Open() {
   savesOnClose_ = false;
   try {
-    const SettingsLoadResult result = store_.LoadSettings(lists_);
+    const SettingsLoadResult result = store_.LoadSettings(lists_, session_);
     // What was read differently from the file must be known before OK, not
     // only from the backup notice after it.
     std::vector<std::string> told = result.errors;
@@ -152,8 +152,8 @@ void SettingsDialogModel::Open() {
     if (!told.empty()) ReportError(JoinLines(told));
   } catch (const std::exception& e) {
     // The lists may hold less than the file: a save must keep it first.
-    lists_.file.keepOldFile = true;
-    lists_.file.keepReason = OldFileReason::Unreadable;
+    session_.keepOldFile = true;
+    session_.keepReason = OldFileReason::Unreadable;
     ReportError(ErrorText(e));
   }
   ShowSignatureOf(lists_.signatures.Selected());
@@ -283,7 +283,7 @@ bool SettingsDialogModel::SaveBeforeClosing(bool ok) {
   if (!savesOnClose_) return true;
   std::string failure;
   try {
-    const SettingsSaveResult result = store_.SaveSettings(lists_);
+    const SettingsSaveResult result = store_.SaveSettings(lists_, session_);
     if (!result.notice.empty()) ReportError(result.notice);
     return true;
   } catch (const std::exception& e) {

@@ -111,6 +111,7 @@ class SettingsDialogModel {
   const SettingsStore& store_;
   SettingsDialogServices services_;
   SettingsLists lists_;
+  SettingsSession session_;
   SettingsPage page_ = SettingsPage::Signatures;
   std::string preview_;
   bool savesOnClose_ = false;

@@ -6,7 +6,7 @@
 
 #include "dialogs/SettingsDialog.h"
 #include "platform/error.h"
-#include "plugin/version.h"
+#include "version.h"
 
 
 namespace pw {

@@ -31,7 +31,8 @@ struct Signature {
   std::string storedName;
 };
 
-void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatures, SettingsLists& lists) {
+void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatures, SettingsLists& lists,
+                   SettingsSession& session) {
   for (const xml::NodePtr& sign : group.ChildElements(schema::kSign)) {
     const std::optional<std::u16string> name = sign->Attribute(schema::kSignName);
     bool taken = false;
@@ -52,10 +53,10 @@ void ReadSignGroup(const xml::Node& group, const std::vector<Signature>& signatu
     }
     if (!taken) {
       bool dropped = false;
-      lists.file.untakenSigns.push_back(KeepElement(*sign, &dropped));
-      if (dropped && !lists.file.keepOldFile) {
-        lists.file.keepOldFile = true;
-        lists.file.keepReason = OldFileReason::UnsavedContent;
+      session.untakenSigns.push_back(KeepElement(*sign, &dropped));
+      if (dropped && !session.keepOldFile) {
+        session.keepOldFile = true;
+        session.keepReason = OldFileReason::UnsavedContent;
       }
     }
   }
@@ -130,13 +131,13 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
   return element;
 }
 
-void ReadDocument(const xml::Document& document, SettingsLists& lists) {
+void ReadDocument(const xml::Document& document, SettingsLists& lists, SettingsSession& session) {
   const xml::NodePtr root = document.DocumentElement();
   if (!root) return;
 
-  if (!lists.file.keepOldFile && HoldsUnsavedContent(document, *root)) {
-    lists.file.keepOldFile = true;
-    lists.file.keepReason = OldFileReason::UnsavedContent;
+  if (!session.keepOldFile && HoldsUnsavedContent(document, *root)) {
+    session.keepOldFile = true;
+    session.keepReason = OldFileReason::UnsavedContent;
   }
 
   // Domains are only ever given to the signature nodes of the catalogue.
@@ -148,7 +149,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists) {
     }
     return nodes;
   }();
-  for (const xml::NodePtr& group : root->ChildElements(schema::kSignGroup)) ReadSignGroup(*group, signatures, lists);
+  for (const xml::NodePtr& group : root->ChildElements(schema::kSignGroup)) ReadSignGroup(*group, signatures, lists, session);
 
   for (const xml::NodePtr& group : root->ChildElements(schema::kAttachGroup)) {
     for (const xml::NodePtr& keyword : group->ChildElements(schema::kAttachKeyword)) {
@@ -183,7 +184,7 @@ xml::NodePtr AppendElement(xml::Document& document, xml::Node& parent, std::u16s
   return element;
 }
 
-std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
+std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists, const SettingsSession& session) {
   std::unique_ptr<xml::Document> document = xml::Document::Create();
   document->AppendChild(document->CreateProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"Shift_JIS\""));
   document->SetPreserveWhiteSpace(true);
@@ -202,7 +203,7 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists) {
       AppendElement(*document, *sign, schema::kDomain)->SetText(AnsiToUtf16(signature.Child(j)->Text()));
     }
   }
-  for (const KeptXml& kept : lists.file.untakenSigns) AppendKept(*document, *signGroup, kept);
+  for (const KeptXml& kept : session.untakenSigns) AppendKept(*document, *signGroup, kept);
 
   xml::NodePtr attachGroup = AppendElement(*document, *root, schema::kAttachGroup);
   for (std::size_t i = 0; i < lists.attachmentKeywords.RootCount(); ++i) {
@@ -335,20 +336,22 @@ void AppendKept(xml::Document& document, xml::Node& parent, const KeptXml& kept)
 }
 
 SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::string& mailBox,
-                                    const std::string& settingsPath, SettingsLists& lists) {
+                                    const std::string& settingsPath, SettingsLists& lists,
+                                    SettingsSession& session) {
   lists.Clear();
+  session = SettingsSession{};
   // Until the file has been read to its end, a save keeps it first: a load
   // cut short (an allocation that failed) shows less than the file holds.
-  lists.file.keepOldFile = true;
-  lists.file.keepReason = OldFileReason::Unreadable;
+  session.keepOldFile = true;
+  session.keepReason = OldFileReason::Unreadable;
   SettingsLoadResult result = LoadSignatureFiles(dataFolder, mailBox, lists);
   try {
     std::unique_ptr<xml::Document> document = xml::Document::Create();
     document->SetPreserveWhiteSpace(true);
     if (!document->Load(settingsPath)) {
-      lists.file.keepOldFile = files::Exists(settingsPath);
+      session.keepOldFile = files::Exists(settingsPath);
       if (const std::optional<xml::OverlongText>& overlong = document->Overlong()) {
-        lists.file.keepReason = OldFileReason::TextTooLong;
+        session.keepReason = OldFileReason::TextTooLong;
         result.errors.push_back(Utf8ToAnsi("設定ファイルの " + std::to_string(overlong->line) +
                                            " 行目から始まる文字列が上限の ") +
                                 TextLimitForUser() +
@@ -361,30 +364,31 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
       result.warnings.push_back(
           Utf8ToAnsi("設定ファイルに読み取れない文字があったため、その文字を「?」として読み込みました。"
                      "保存するときは、元のファイルを別の名前で残します。"));
-      lists.file.keepReason = OldFileReason::InvalidBytes;
+      session.keepReason = OldFileReason::InvalidBytes;
     } else {
-      lists.file.keepOldFile = false;
+      session.keepOldFile = false;
     }
-    ReadDocument(*document, lists);
+    ReadDocument(*document, lists, session);
   } catch (const std::exception& e) {
-    lists.file.keepOldFile = true;
-    lists.file.keepReason = OldFileReason::Unreadable;
+    session.keepOldFile = true;
+    session.keepReason = OldFileReason::Unreadable;
     result.errors.push_back(ErrorText(e));
   }
   return result;
 }
 
-SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, SettingsLists& lists) {
-  std::unique_ptr<xml::Document> document = BuildDocument(lists);
-  if (lists.file.keepOldFile && !lists.file.oldFileKept && files::Exists(settingsPath)) {
-    lists.file.backupPath = KeepBeside(settingsPath, files::ReadWholeFile(settingsPath));
-    lists.file.oldFileKept = true;
+SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, const SettingsLists& lists,
+                                    SettingsSession& session) {
+  std::unique_ptr<xml::Document> document = BuildDocument(lists, session);
+  if (session.keepOldFile && !session.oldFileKept && files::Exists(settingsPath)) {
+    session.backupPath = KeepBeside(settingsPath, files::ReadWholeFile(settingsPath));
+    session.oldFileKept = true;
   }
   document->Save(settingsPath);
   SettingsSaveResult result;
-  if (lists.file.oldFileKept && !lists.file.noticeGiven) {
-    result.notice = BackupNotice(lists.file.keepReason, lists.file.backupPath);
-    lists.file.noticeGiven = true;
+  if (session.oldFileKept && !session.noticeGiven) {
+    result.notice = BackupNotice(session.keepReason, session.backupPath);
+    session.noticeGiven = true;
   }
   return result;
 }

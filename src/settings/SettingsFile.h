@@ -56,11 +56,13 @@ std::string SignatureDisplayName(const std::string& fileName);
 std::string SavedSignatureName(const std::string& displayName);
 
 // Empties the lists and refills them from the signature files and the file at
-// `settingsPath`. A missing or unparseable file gives no domains and no
+// `settingsPath`, and starts `session` anew with what the saves of this
+// showing must know of the file. A missing or unparseable file gives no domains and no
 // keywords and is not reported; one refused for a text longer than
 // xml::kMaxTextLength is reported with the limit and where the text begins.
 SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::string& mailBox,
-                                    const std::string& settingsPath, SettingsLists& lists);
+                                    const std::string& settingsPath, SettingsLists& lists,
+                                    SettingsSession& session);
 
 // Writes the file at `settingsPath` anew from the lists, replacing it
 // atomically. Throws pw::Error when it cannot; the previous file is then as it
@@ -68,8 +70,10 @@ SettingsLoadResult LoadSettingsFile(const std::string& dataFolder, const std::st
 // bytes, or with elements the checks read but the lists do not hold) is first
 // kept beside it under the first free name of `settingsPath` + ".bak",
 // `settingsPath` + ".1.bak", ..., never over an existing one, and the notice
-// names it once.
-SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, SettingsLists& lists);
+// names it once; `session`, from the load, tells whether and remembers that it
+// was kept.
+SettingsSaveResult SaveSettingsFile(const std::string& settingsPath, const SettingsLists& lists,
+                                    SettingsSession& session);
 
 // An element with everything below it kept to be written back unchanged, and
 // the writing back under `parent`: elements, attributes and texts, at any

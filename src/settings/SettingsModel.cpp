@@ -88,7 +88,6 @@ void SettingsLists::Clear() {
   attachmentKeywords.Clear();
   feelingKeywords.Clear();
   scope = KeywordScopeSettings{};
-  file = SettingsFileState{};
 }
 
 }  // namespace pw

@@ -121,8 +121,10 @@ enum class OldFileReason {
   TextTooLong,     // a text longer than any engine is trusted to read, so not read
 };
 
-// What the last loading learned about the settings file, for the next save.
-struct SettingsFileState {
+// What loading the settings file learned for the saves of the same showing:
+// what they write back that the lists do not hold, and whether the loaded file
+// must be kept before the first of them replaces it. A load starts it anew.
+struct SettingsSession {
   // "sign" elements that no listed signature took: another mailbox's, an
   // unreadable signature's, one whose file is gone. Saved after the listed ones.
   std::vector<KeptXml> untakenSigns;
@@ -148,11 +150,10 @@ struct KeywordScopeSettings {
 // signatures of that showing, which go with it.
 class SettingsLists {
  public:
-  SettingsTree signatures;            // signatures (image 2) with allowed domains (image 3)
-  SettingsTree attachmentKeywords;        // attachment keywords (image 0)
-  SettingsTree feelingKeywords;  // feeling keywords (image 1) with messages (image 4)
+  SettingsTree signatures;          // signatures (image 2) with allowed domains (image 3)
+  SettingsTree attachmentKeywords;  // attachment keywords (image 0)
+  SettingsTree feelingKeywords;     // feeling keywords (image 1) with messages (image 4)
   KeywordScopeSettings scope;
-  SettingsFileState file;
 
   void Clear();
 };

@@ -18,12 +18,12 @@ SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::SettingsFilePath() const { return pw::SettingsFilePath(dataFolder_); }
 
-SettingsLoadResult SettingsStore::LoadSettings(SettingsLists& lists) const {
-  return LoadSettingsFile(dataFolder_, mailBox_, SettingsFilePath(), lists);
+SettingsLoadResult SettingsStore::LoadSettings(SettingsLists& lists, SettingsSession& session) const {
+  return LoadSettingsFile(dataFolder_, mailBox_, SettingsFilePath(), lists, session);
 }
 
-SettingsSaveResult SettingsStore::SaveSettings(SettingsLists& lists) const {
-  return SaveSettingsFile(SettingsFilePath(), lists);
+SettingsSaveResult SettingsStore::SaveSettings(const SettingsLists& lists, SettingsSession& session) const {
+  return SaveSettingsFile(SettingsFilePath(), lists, session);
 }
 
 SettingsLoadResult SettingsStore::LoadSignatureFiles(SettingsLists& lists) const {

@@ -35,8 +35,9 @@ class SettingsStore : public checks::SettingsSource {
 
   // The settings dialog's side (settings/SettingsFile.h), on the lists of one
   // showing of the dialog.
-  SettingsLoadResult LoadSettings(SettingsLists& lists) const;
-  SettingsSaveResult SaveSettings(SettingsLists& lists) const;
+  // A load starts `session` anew; the saves of the same showing take it.
+  SettingsLoadResult LoadSettings(SettingsLists& lists, SettingsSession& session) const;
+  SettingsSaveResult SaveSettings(const SettingsLists& lists, SettingsSession& session) const;
   SettingsLoadResult LoadSignatureFiles(SettingsLists& lists) const;
 
   // The checks' side. Each check of a run opens the file anew, but a file

@@ -6,7 +6,7 @@
 
 #include "dialogs/AboutDesign.h"
 #include "dialogs/AboutBox.h"
-#include "plugin/version.h"
+#include "version.h"
 #include "platform/text.h"
 #include "resources/pictures.h"
 #include "drivers/FormDriver.h"

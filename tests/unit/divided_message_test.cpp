@@ -121,7 +121,7 @@ const Case kCases[] = {
     {"blank line only", u"\r\n\r\n", u"", u"", u"", "NO FILE"},
 };
 
-TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
+TEST(DividedMessageTest, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const pw::DividedMessage message(c.source);
@@ -133,7 +133,7 @@ TEST(DivideSource, DividesIntoHeaderPartBodyBoundaryAndAttachmentPart) {
 }
 
 // The attachment check asks without converting a large attached part.
-TEST(DivideSource, HasNoFileAgreesWithTheAttachmentPart) {
+TEST(DividedMessageTest, HasNoFileAgreesWithTheAttachmentPart) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const pw::DividedMessage message(c.source);
@@ -141,7 +141,7 @@ TEST(DivideSource, HasNoFileAgreesWithTheAttachmentPart) {
   }
 }
 
-TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
+TEST(DividedMessageTest, JapaneseTextSurvivesInBodyAndAttachmentPart) {
   const std::u16string source =
       u"Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
       u"\u6DFB\u4ED8\u3057\u307E\u3059\r\n--B\r\nContent-Type: text/plain; name=\"\u8CC7\u6599.txt\"\r\n\r\nx\r\n--B--\r\n";
@@ -153,7 +153,7 @@ TEST(DivideSource, JapaneseTextSurvivesInBodyAndAttachmentPart) {
 
 // Where each body line begins, whatever ends the lines, so that a line can be
 // told in the body that has lost its breaks.
-TEST(DivideSource, LineStartsFollowEveryKindOfLineEnd) {
+TEST(DividedMessageTest, LineStartsFollowEveryKindOfLineEnd) {
   struct LineCase {
     const char* name;
     std::u16string source;
@@ -200,7 +200,7 @@ void ExpectSameDivision(const std::string& ansi) {
   }
 }
 
-TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
+TEST(DividedMessageTest, AnsiSourceDividesAsTheWidenedOne) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ExpectSameDivision(pw::Utf16ToAnsi(c.source));
@@ -231,7 +231,7 @@ TEST(DivideSource, AnsiSourceDividesAsTheWidenedOne) {
 // The ANSI division keeps an attachment part only while it could still be
 // "NO FILE"; a longer one, often an attached file of many megabytes, is
 // answered by HasNoFile alone.
-TEST(DivideSource, AnsiDivisionKeepsOnlyAnAttachmentPartThatCouldBeNoFile) {
+TEST(DividedMessageTest, AnsiDivisionKeepsOnlyAnAttachmentPartThatCouldBeNoFile) {
   const std::string head = "Content-Type: multipart/mixed; boundary=\"NO FILE\"\r\nSubject: s\r\n\r\nHi\r\n--";
   const pw::DividedMessage marker(head + "NO FILE");
   EXPECT_TRUE(marker.HasNoFile());
@@ -245,7 +245,7 @@ TEST(DivideSource, AnsiDivisionKeepsOnlyAnAttachmentPartThatCouldBeNoFile) {
 
 // Sources put together at random from the pieces the division looks for,
 // and a few large enough to be widened in several pieces.
-TEST(DivideSource, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
+TEST(DividedMessageTest, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
   const std::vector<std::string> pieces = {
       "Content-Type: text/plain", "\r\n", "\r\n\r\n", "Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n",
       "boundary=\"", "multipart/mixed;", "--XYZ\r\n", "XYZ", "-", "\"", "\r", "\x81", "\x81X", "\x83-", "\x82\xA0",
@@ -270,7 +270,7 @@ TEST(DivideSource, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
 }
 
 // Hostile sizes: the division stays correct and does not fail.
-TEST(DivideSource, HostileSizesDivideAsSmallOnesDo) {
+TEST(DividedMessageTest, HostileSizesDivideAsSmallOnesDo) {
   const std::u16string longBoundary(20000, u'b');
   std::u16string bigBody;
   while (bigBody.size() < (3u << 20)) bigBody += u"0123456789abcdef\u6DFB\u4ED8\r\n";

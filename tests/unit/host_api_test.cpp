@@ -19,7 +19,7 @@ std::vector<std::string> TableOrder() {
   return names;
 }
 
-TEST(BeckyApi, BindsEveryFunctionInTableOrderWithSetStatusLast) {
+TEST(HostApiTest, BindsEveryFunctionInTableOrderWithSetStatusLast) {
   FakeHost host;
   pw::HostApi api(host.Lookup());
   ASSERT_TRUE(api.LoadHostFunctions());
@@ -39,7 +39,7 @@ TEST(BeckyApi, BindsEveryFunctionInTableOrderWithSetStatusLast) {
   EXPECT_EQ(api.BKA_Connect, host.Address("BKA_Connect"));
 }
 
-TEST(BeckyApi, AnyMissingRequiredFunctionStopsTheLookupThere) {
+TEST(HostApiTest, AnyMissingRequiredFunctionStopsTheLookupThere) {
   const std::vector<std::string> order = TableOrder();
   for (size_t missing = 0; missing + 1 < order.size(); ++missing) {
     SCOPED_TRACE(order[missing]);
@@ -64,7 +64,7 @@ TEST(BeckyApi, AnyMissingRequiredFunctionStopsTheLookupThere) {
   }
 }
 
-TEST(BeckyApi, VersionRuleDecidesWhetherSetStatusIsNeeded) {
+TEST(HostApiTest, VersionRuleDecidesWhetherSetStatusIsNeeded) {
   struct Case {
     const char* version;
     bool hasSetStatus;
@@ -89,7 +89,7 @@ TEST(BeckyApi, VersionRuleDecidesWhetherSetStatusIsNeeded) {
   }
 }
 
-TEST(BeckyApi, VersionTextsCompareBytewiseFoldingOnlyAsciiLetters) {
+TEST(HostApiTest, VersionTextsCompareBytewiseFoldingOnlyAsciiLetters) {
   EXPECT_EQ(pw::CompareVersionText("2.00.06", "2.00.06"), 0);
   EXPECT_LT(pw::CompareVersionText("2.0", "2.00.06"), 0);
   EXPECT_GT(pw::CompareVersionText("2.00.060", "2.00.06"), 0);
@@ -101,7 +101,7 @@ TEST(BeckyApi, VersionTextsCompareBytewiseFoldingOnlyAsciiLetters) {
   EXPECT_GT(pw::CompareVersionText("\x82\xA0", "2"), 0);
 }
 
-TEST(BeckyApi, ASecondLoadAfterSuccessAsksTheHostNothing) {
+TEST(HostApiTest, ASecondLoadAfterSuccessAsksTheHostNothing) {
   FakeHost host;
   pw::HostApi api(host.Lookup());
   ASSERT_TRUE(api.LoadHostFunctions());
@@ -116,7 +116,7 @@ TEST(BeckyApi, ASecondLoadAfterSuccessAsksTheHostNothing) {
   EXPECT_TRUE(host.calls.empty());
 }
 
-TEST(BeckyApi, ALoadAfterFailureRepeatsTheWholeLookup) {
+TEST(HostApiTest, ALoadAfterFailureRepeatsTheWholeLookup) {
   FakeHost host;
   host.Remove("BKA_SetStatus");
   pw::HostApi api(host.Lookup());
@@ -128,7 +128,7 @@ TEST(BeckyApi, ALoadAfterFailureRepeatsTheWholeLookup) {
   EXPECT_EQ(host.lookups, TableOrder());
 }
 
-TEST(BeckyApi, AHandleBelow32IsNoModule) {
+TEST(HostApiTest, AHandleBelow32IsNoModule) {
   for (std::uintptr_t handle : {std::uintptr_t{0}, std::uintptr_t{1}, std::uintptr_t{31}}) {
     FakeHost host;
     host.handle = handle;
@@ -143,7 +143,7 @@ TEST(BeckyApi, AHandleBelow32IsNoModule) {
   EXPECT_TRUE(api.LoadHostFunctions());
 }
 
-TEST(BeckyApi, ANewBindingIsEmpty) {
+TEST(HostApiTest, ANewBindingIsEmpty) {
   pw::HostApi api;
   EXPECT_EQ(api.HostModule, nullptr);
   EXPECT_EQ(api.BKA_GetVersion, nullptr);

@@ -121,8 +121,9 @@ TEST_F(LintTest, ANameCutInsideACharacterCountsAsItsFileAsTheSaveDoes) {
   WriteSignatureFile("$$$1234萱1.txt", "cut\r\n");
   SettingsStore store(folder.Path().c_str(), "mb/");
   SettingsLists lists;
+  SettingsSession listsSession;
   test::SaveWithADomainForEverySignature(store, lists);
-  store.LoadSettings(lists);
+  store.LoadSettings(lists, listsSession);
   ASSERT_EQ(lists.signatures.RootCount(), 3u);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     ASSERT_EQ(lists.signatures.Root(i)->ChildCount(), 1u) << "the save keeps every signature's domain";

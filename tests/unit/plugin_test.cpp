@@ -7,7 +7,7 @@
 
 #include "fakehost/FakeHost.h"
 #include "plugin/Plugin.h"
-#include "plugin/version.h"
+#include "version.h"
 
 namespace {
 

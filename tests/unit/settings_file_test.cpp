@@ -75,12 +75,14 @@ class SettingsFileTest : public pw::test::MailboxTest {
   }
 
   SettingsLists lists;
+
+  SettingsSession listsSession;
   std::unique_ptr<xml::Document> saved;
 };
 
 TEST_F(SettingsFileTest, SavingNothingWritesTheDeclarationAndThreeEmptyGroups) {
-  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
-  EXPECT_TRUE(store->SaveSettings(lists).notice.empty());
+  EXPECT_TRUE(store->LoadSettings(lists, listsSession).errors.empty());
+  EXPECT_TRUE(store->SaveSettings(lists, listsSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath()),
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
             "<config_root><config_group_of_sign/><config_group_of_attachfile/><config_group_of_custmized/>"
@@ -91,7 +93,7 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
   AddSignature("$$$00001Work.txt", "Work\n");
   AddSignature("$$$00002Home.txt", "Home\n");
   AddSignature("$$$00003Blank.txt", "");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     TreeNode* signature = lists.signatures.Root(i);
     const std::string name = signature->Text();
@@ -112,11 +114,11 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
   const std::vector<std::string> attach = Dump(lists.attachmentKeywords);
   const std::vector<std::string> feeling = Dump(lists.feelingKeywords);
 
-  store->SaveSettings(lists);
+  store->SaveSettings(lists, listsSession);
   EXPECT_NE(ReadBytes(SettingsPath()).find("a&lt;b&amp;c"), std::string::npos);
 
   // Loading again into the same lists must not keep anything of before.
-  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(store->LoadSettings(lists, listsSession).errors.empty());
   EXPECT_EQ(SortedDump(lists.signatures), domains);
   EXPECT_EQ(Dump(lists.attachmentKeywords), attach);
   EXPECT_EQ(Dump(lists.feelingKeywords), feeling);
@@ -168,11 +170,11 @@ TEST_F(SettingsFileTest, RepeatedGroupsAreReadInOrderAndSavedAsOne) {
              "<config_group_of_custmized><keyword_of_custmized><message_of_custmized>m2</message_of_custmized>"
              "</keyword_of_custmized></config_group_of_custmized>"
              "</settings>");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"k1", "k2", "k3"}));
   EXPECT_EQ(Dump(lists.feelingKeywords), (std::vector<std::string>{"f1 [m1]", " [m2]"}));
 
-  store->SaveSettings(lists);
+  store->SaveSettings(lists, listsSession);
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Name(), u"config_root");
@@ -192,7 +194,7 @@ TEST_F(SettingsFileTest, EverySignatureOfANameGetsTheDomainsOfEverySignOfThatNam
              "</config_group_of_sign><config_group_of_sign>"
              "<sign name=\"Work\"><domain>c.example</domain></sign>"
              "</config_group_of_sign></config_root>");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example,b.example,c.example]",
                                                              "Work [a.example,b.example,c.example]"}));
 }
@@ -213,14 +215,14 @@ TEST_F(SettingsFileTest, SignsNoSignatureTookAreKeptAfterTheListedOnes) {
              "<sign name=\"Gone\"><domain>g1.example</domain><domain>g2.example</domain></sign>"
              "</config_group_of_sign></config_root>");
 
-  const SettingsLoadResult loaded = store->LoadSettings(lists);
+  const SettingsLoadResult loaded = store->LoadSettings(lists, listsSession);
   EXPECT_EQ(loaded.errors.size(), 1u);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Fine [f.example]"}));
 
   // A second showing of the same file must not carry the untaken signs twice.
-  store->SaveSettings(lists);
-  store->LoadSettings(lists);
-  store->SaveSettings(lists);
+  store->SaveSettings(lists, listsSession);
+  store->LoadSettings(lists, listsSession);
+  store->SaveSettings(lists, listsSession);
 
   EXPECT_NE(ReadBytes(SettingsPath())
                 .find("<config_group_of_sign>"
@@ -250,8 +252,9 @@ TEST_F(SettingsFileTest, AKeptSignDividedByACommentAnInstructionOrCdataIsSavedBa
                                            "<config_group_of_sign>") +
                                    sign + "</config_group_of_sign></config_root>");
     SettingsLists showing;
-    store->LoadSettings(showing);
-    store->SaveSettings(showing);
+    SettingsSession showingSession;
+    store->LoadSettings(showing, showingSession);
+    store->SaveSettings(showing, showingSession);
     EXPECT_NE(ReadBytes(SettingsPath()).find(sign), std::string::npos) << ReadBytes(SettingsPath());
 
     test::ScriptedPrompt prompt;
@@ -273,9 +276,9 @@ TEST_F(SettingsFileTest, KeptSignsWithNamesOfEveryKindAreSavedBack) {
       "<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>"
       "</config_group_of_sign><config_group_of_attachfile/><config_group_of_custmized/></config_root>");
   WriteBytes(SettingsPath(), file);
-  store->LoadSettings(lists);
-  ASSERT_EQ(lists.file.untakenSigns.size(), 1u);
-  store->SaveSettings(lists);
+  store->LoadSettings(lists, listsSession);
+  ASSERT_EQ(listsSession.untakenSigns.size(), 1u);
+  store->SaveSettings(lists, listsSession);
   EXPECT_NE(ReadBytes(SettingsPath()).find(Utf8ToAnsi("<sign namｪe=\"x\" ｱ=\"1\"><ｲ>t</ｲ><domain>a.example</domain></sign>")),
             std::string::npos)
       << ReadBytes(SettingsPath());
@@ -292,8 +295,8 @@ TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsK
       "<sign name=\"Gone\" \xE1\xBC\x9F" "a=\"1\" b=\"2\"><\xE1\xBC\x9F>x<k/></\xE1\xBC\x9F><domain>g.example</domain></sign>"
       "</config_group_of_sign></config_root>";
   WriteBytes(SettingsPath(), file);
-  store->LoadSettings(lists);
-  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
+  store->LoadSettings(lists, listsSession);
+  EXPECT_FALSE(store->SaveSettings(lists, listsSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), file);
   EXPECT_NE(ReadBytes(SettingsPath())
                 .find("<sign name=\"Taro\">Taro&#13;\n<domain>t.example</domain></sign>"
@@ -302,9 +305,11 @@ TEST_F(SettingsFileTest, KeptNamesThatShiftJisCannotHoldAreLeftOutOnceTheFileIsK
       << ReadBytes(SettingsPath());
 
   SettingsLists again;
-  EXPECT_TRUE(store->LoadSettings(again).errors.empty());
+
+  SettingsSession againSession;
+  EXPECT_TRUE(store->LoadSettings(again, againSession).errors.empty());
   EXPECT_EQ(Dump(again.signatures), (std::vector<std::string>{"Taro [t.example]"}));
-  EXPECT_FALSE(again.file.keepOldFile);
+  EXPECT_FALSE(againSession.keepOldFile);
 }
 
 TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
@@ -314,11 +319,12 @@ TEST_F(SettingsFileTest, ASaveOverAFolderFailsAndLeavesItThere) {
     std::filesystem::remove(target);
     if (folderAtLoad) std::filesystem::create_directory(target);
     SettingsLists showing;
-    store->LoadSettings(showing);
+    SettingsSession showingSession;
+    store->LoadSettings(showing, showingSession);
     std::filesystem::create_directory(target);
     showing.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
     try {
-      store->SaveSettings(showing);
+      store->SaveSettings(showing, showingSession);
       ADD_FAILURE() << "the save succeeded";
     } catch (const Error& e) {
       EXPECT_STRNE(e.what(), "");
@@ -334,10 +340,10 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   const std::string old = "<config_root/>";
   WriteBytes(SettingsPath(), old);
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
   std::filesystem::permissions(temp.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-  EXPECT_THROW(store->SaveSettings(lists), Error);
+  EXPECT_THROW(store->SaveSettings(lists, listsSession), Error);
   EXPECT_EQ(ReadBytes(SettingsPath()), old);
 #endif
 }
@@ -345,19 +351,21 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
 TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) {
   const std::string old = "<config_root><config_group_of_attachfile>";
   WriteBytes(SettingsPath(), old);
-  EXPECT_TRUE(store->LoadSettings(lists).errors.empty());
+  EXPECT_TRUE(store->LoadSettings(lists, listsSession).errors.empty());
   lists.attachmentKeywords.AddRoot("k", kImageAttachKeyword);
 
-  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
+  EXPECT_FALSE(store->SaveSettings(lists, listsSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
   // The second save of the same showing replaces a good file; the kept one stays.
-  EXPECT_TRUE(store->SaveSettings(lists).notice.empty());
+  EXPECT_TRUE(store->SaveSettings(lists, listsSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 
   SettingsLists again;
-  store->LoadSettings(again);
+
+  SettingsSession againSession;
+  store->LoadSettings(again, againSession);
   EXPECT_EQ(Dump(again.attachmentKeywords), std::vector<std::string>{"k"});
-  EXPECT_TRUE(store->SaveSettings(again).notice.empty());
+  EXPECT_TRUE(store->SaveSettings(again, againSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 }
 
@@ -368,9 +376,9 @@ TEST_F(SettingsFileTest, AnUnparseableFileThatCannotBeKeptIsNotReplaced) {
   const std::string old = "not xml";
   WriteBytes(settingsPath, old);
   if (ReadBytes(settingsPath) != old) GTEST_SKIP() << "this system refuses the long name itself";
-  LoadSettingsFile(temp.Ansi(), mailBox, settingsPath, lists);
+  LoadSettingsFile(temp.Ansi(), mailBox, settingsPath, lists, listsSession);
 
-  EXPECT_THROW(SaveSettingsFile(settingsPath, lists), Error);
+  EXPECT_THROW(SaveSettingsFile(settingsPath, lists, listsSession), Error);
   EXPECT_EQ(ReadBytes(settingsPath), old);
 }
 
@@ -397,9 +405,10 @@ TEST_F(SettingsFileTest, TheOldFileIsKeptUnderTheFirstFreeBackupName) {
     for (const std::string& name : c.takenFolders) std::filesystem::create_directory(FsPathOf(SettingsPath() + name));
     WriteBytes(SettingsPath(), "");
     SettingsLists showing;
-    store->LoadSettings(showing);
+    SettingsSession showingSession;
+    store->LoadSettings(showing, showingSession);
 
-    const std::string notice = store->SaveSettings(showing).notice;
+    const std::string notice = store->SaveSettings(showing, showingSession).notice;
     EXPECT_NE(notice.find(SettingsPath() + c.expected), std::string::npos) << AnsiToUtf8(notice);
     EXPECT_EQ(ReadBytes(SettingsPath() + c.expected), "");
     for (const std::string& name : c.takenFiles) EXPECT_EQ(ReadBytes(SettingsPath() + name), good) << name;
@@ -414,8 +423,9 @@ std::vector<std::string> SavesInARow(const SettingsStore& store, const std::stri
   std::vector<std::string> saves;
   for (int i = 0; i < count; ++i) {
     SettingsLists showing;
-    store.LoadSettings(showing);
-    store.SaveSettings(showing);
+    SettingsSession showingSession;
+    store.LoadSettings(showing, showingSession);
+    store.SaveSettings(showing, showingSession);
     saves.push_back(ReadBytes(path));
   }
   return saves;
@@ -462,11 +472,11 @@ TEST_F(SettingsFileTest, ASecondSaveWithoutEditsWritesTheSameBytes) {
 // through UTF-16 as it was: its stored element must still be found again.
 TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
   AddSignature("$$$1234\x88\x9F" "1.txt", "Taro\n");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   ASSERT_EQ(lists.signatures.RootCount(), 1u);
   EXPECT_EQ(lists.signatures.Root(0)->Text(), "\x9F" "1");
   lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
-  store->SaveSettings(lists);
+  store->SaveSettings(lists, listsSession);
 
   const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 3);
   EXPECT_EQ(saves[0], ReadBytes(SettingsPath()));
@@ -475,20 +485,20 @@ TEST_F(SettingsFileTest, ANameCutInsideACharacterTakesItsStoredSign) {
   const xml::NodePtr root = SavedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(saved->ElementsByTagName(u"sign").size(), 1u);
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_EQ(Dump(lists.signatures), std::vector<std::string>{"\x9F" "1 [a.example]"});
 }
 
 TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
   AddSignature("$$$00001Work.txt", "one\n");
   AddSignature("$$$00002Work.txt", "two\n");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   lists.signatures.AddChild(*lists.signatures.Root(0), "a.example", kImageDomain);
-  store->SaveSettings(lists);
+  store->SaveSettings(lists, listsSession);
 
   const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 4);
   for (const std::string& bytes : saves) EXPECT_EQ(bytes, saves[0]);
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_EQ(Dump(lists.signatures), (std::vector<std::string>{"Work [a.example]", "Work [a.example]"}));
 
   // Repeats inside the file are taken once as well.
@@ -496,7 +506,7 @@ TEST_F(SettingsFileTest, SignaturesOfOneNameKeepTheirDomainsOnceAcrossSaves) {
              "<config_root><config_group_of_sign><sign name=\"Work\"><domain>a.example</domain>"
              "<domain>b.example</domain><domain>a.example</domain></sign>"
              "<sign name=\"Work\"><domain>b.example</domain></sign></config_group_of_sign></config_root>");
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_EQ(Dump(lists.signatures),
             (std::vector<std::string>{"Work [a.example,b.example]", "Work [a.example,b.example]"}));
 }
@@ -511,13 +521,13 @@ TEST_F(SettingsFileTest, AFileWithInvalidBytesLoadsWithAWarningAndIsKept) {
                           "<message_of_custmized>m</message_of_custmized></keyword_of_custmized>"
                           "</config_group_of_custmized></config_root>";
   WriteBytes(SettingsPath(), old);
-  const SettingsLoadResult loaded = store->LoadSettings(lists);
+  const SettingsLoadResult loaded = store->LoadSettings(lists, listsSession);
   EXPECT_TRUE(loaded.errors.empty());
   ASSERT_EQ(loaded.warnings.size(), 1u);
   EXPECT_EQ(Dump(lists.attachmentKeywords), (std::vector<std::string>{"a?", "b"}));
   ASSERT_EQ(lists.feelingKeywords.RootCount(), 1u);
 
-  EXPECT_FALSE(store->SaveSettings(lists).notice.empty());
+  EXPECT_FALSE(store->SaveSettings(lists, listsSession).notice.empty());
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
   const std::vector<std::string> saves = SavesInARow(*store, SettingsPath(), 2);
   EXPECT_EQ(saves[0], saves[1]);
@@ -564,8 +574,9 @@ TEST_F(SettingsFileTest, AFileHoldingWhatTheSaveDropsIsKeptFirst) {
     const std::string old = "<config_root>" + c.groups + "</config_root>";
     WriteBytes(SettingsPath(), old);
     SettingsLists showing;
-    store->LoadSettings(showing);
-    EXPECT_EQ(store->SaveSettings(showing).notice.empty(), !c.kept);
+    SettingsSession showingSession;
+    store->LoadSettings(showing, showingSession);
+    EXPECT_EQ(store->SaveSettings(showing, showingSession).notice.empty(), !c.kept);
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), c.kept ? old : "");
   }
 }
@@ -637,14 +648,15 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
     WriteBytes(SettingsPath(), old);
     const std::vector<std::string> before = FolderEntries(temp.Path());
     SettingsLists showing;
-    store->LoadSettings(showing);
+    SettingsSession showingSession;
+    store->LoadSettings(showing, showingSession);
     showing.attachmentKeywords.AddRoot(std::string(4000, 'n'), kImageAttachKeyword);
 
     injected = {c.step, c.pathSuffix, c.code};
     {
       FaultHookScope hook;
       try {
-        store->SaveSettings(showing);
+        store->SaveSettings(showing, showingSession);
         ADD_FAILURE() << "the save succeeded";
       } catch (const Error& e) {
         // What the settings dialog shows: the file and the system's reason.
@@ -663,10 +675,11 @@ TEST_F(SettingsFileTest, AFailingStepOfTheSaveKeepsTheOldFileLeavesNothingAndSay
 
     // Nothing of the showing was lost: the next save goes through, keeping
     // the old file first where it had to.
-    EXPECT_EQ(store->SaveSettings(showing).notice.empty(), !backup);
+    EXPECT_EQ(store->SaveSettings(showing, showingSession).notice.empty(), !backup);
     EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), backup ? old : "");
     SettingsLists reloaded;
-    store->LoadSettings(reloaded);
+    SettingsSession reloadedSession;
+    store->LoadSettings(reloaded, reloadedSession);
     EXPECT_EQ(reloaded.attachmentKeywords.RootCount(), backup ? 1u : 2u);
   }
 }
@@ -713,16 +726,17 @@ constexpr char kGroups[] =
 // The file's scope element after one showing that applies `edit` and saves.
 std::string SaveWith(const SettingsStore& store, const std::string& path, void (*edit)(KeywordScopeSettings&)) {
   SettingsLists showing;
-  store.LoadSettings(showing);
+  SettingsSession showingSession;
+  store.LoadSettings(showing, showingSession);
   edit(showing.scope);
-  store.SaveSettings(showing);
+  store.SaveSettings(showing, showingSession);
   return ReadBytes(path);
 }
 
 TEST_F(SettingsFileTest, AFileWithoutTheScopeElementLoadsAllOffAndStaysWithoutIt) {
   const std::string file = std::string(kHead) + kGroups + "</config_root>";
   WriteBytes(SettingsPath(), file);
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_FALSE(lists.scope.switches.attachment.Any());
   EXPECT_FALSE(lists.scope.switches.feeling.Any());
   EXPECT_FALSE(lists.scope.element);
@@ -741,7 +755,7 @@ TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwi
       "other=\"b\"><note>kept &amp; here</note></config_of_keyword_scope>";
   const std::string file = std::string(kHead) + kGroups + element + "</config_root>";
   WriteBytes(SettingsPath(), file);
-  store->LoadSettings(lists);
+  store->LoadSettings(lists, listsSession);
   EXPECT_FALSE(lists.scope.switches.attachment.quotes) << "only \"1\" is on";
   EXPECT_FALSE(lists.scope.switches.attachment.signature);
   EXPECT_FALSE(lists.scope.switches.feeling.quotes);

@@ -95,11 +95,12 @@ inline std::vector<RefusedFile> RefusedSettingsFiles(const std::string& content,
 // Loads the store's file into `lists`, gives every signature the domain
 // "a.example" and saves, so that the save writes an element for each.
 inline void SaveWithADomainForEverySignature(const SettingsStore& store, SettingsLists& lists) {
-  store.LoadSettings(lists);
+  SettingsSession session;
+  store.LoadSettings(lists, session);
   for (std::size_t i = 0; i < lists.signatures.RootCount(); ++i) {
     lists.signatures.AddChild(*lists.signatures.Root(i), "a.example", kImageDomain);
   }
-  store.SaveSettings(lists);
+  store.SaveSettings(lists, session);
 }
 
 // A data folder with an empty mailbox and a settings store over both: where the
