@@ -59,7 +59,17 @@ size_t PieceEnd(std::string_view text, size_t from, size_t most);
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// The UTF-8 character that begins at `at`: its code point and its length in
+// bytes; a length of 0 where no well-formed character begins there (an
+// overlong form, a surrogate, anything above U+10FFFF, a byte out of place,
+// a character cut short by the end).
+struct Utf8Character {
+  char32_t code = 0;
+  size_t length = 0;
+};
+Utf8Character DecodeUtf8At(std::string_view utf8, size_t at);
+
+// Strict UTF-8: every character well-formed, as DecodeUtf8At reads them.
 bool IsValidUtf8(std::string_view utf8);
 
 // Portable UTF-8 conversions (invalid input becomes U+FFFD).
