@@ -45,10 +45,10 @@ inline constexpr char16_t kFeelingMessage[] = u"message_of_custmized";
 // The switches that leave parts of the body out of the keyword checks: an
 // element under the root after the three groups.
 inline constexpr char16_t kScopeElement[] = u"config_of_keyword_scope";
-inline constexpr char16_t kSkipQuoteOfAttachfile[] = u"skip_quote_of_attachfile";
-inline constexpr char16_t kSkipSignOfAttachfile[] = u"skip_sign_of_attachfile";
-inline constexpr char16_t kSkipQuoteOfCustmized[] = u"skip_quote_of_custmized";
-inline constexpr char16_t kSkipSignOfCustmized[] = u"skip_sign_of_custmized";
+inline constexpr char16_t kAttachmentSkipQuotes[] = u"skip_quote_of_attachfile";
+inline constexpr char16_t kAttachmentSkipSignature[] = u"skip_sign_of_attachfile";
+inline constexpr char16_t kFeelingSkipQuotes[] = u"skip_quote_of_custmized";
+inline constexpr char16_t kFeelingSkipSignature[] = u"skip_sign_of_custmized";
 inline constexpr char16_t kSwitchOn[] = u"1";
 inline constexpr char16_t kSwitchOff[] = u"0";
 
@@ -62,10 +62,10 @@ struct ScopeAttribute {
   bool checks::ScopeSwitches::*which;
 };
 inline constexpr ScopeAttribute kScopeAttributes[] = {
-    {kSkipQuoteOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::quotes},
-    {kSkipSignOfAttachfile, &checks::KeywordScope::attachment, &checks::ScopeSwitches::signature},
-    {kSkipQuoteOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::quotes},
-    {kSkipSignOfCustmized, &checks::KeywordScope::feeling, &checks::ScopeSwitches::signature},
+    {kAttachmentSkipQuotes, &checks::KeywordScope::attachment, &checks::ScopeSwitches::quotes},
+    {kAttachmentSkipSignature, &checks::KeywordScope::attachment, &checks::ScopeSwitches::signature},
+    {kFeelingSkipQuotes, &checks::KeywordScope::feeling, &checks::ScopeSwitches::quotes},
+    {kFeelingSkipSignature, &checks::KeywordScope::feeling, &checks::ScopeSwitches::signature},
 };
 
 // The four switches of a scope element.
