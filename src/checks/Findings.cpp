@@ -5,26 +5,13 @@
 
 namespace pw::checks {
 
-namespace {
-
-PromptRequest Warning(std::string text, std::string yesCaption, std::string noCaption) {
-  PromptRequest request;
-  request.title = WarningTitle();
-  request.text = std::move(text);
-  request.yesCaption = std::move(yesCaption);
-  request.noCaption = std::move(noCaption);
-  return request;
-}
-
-}  // namespace
-
 std::vector<PromptRequest> FeelingPrompts(const FeelingFindings& findings) {
   std::vector<PromptRequest> prompts;
   const std::string sendCaption = Utf8ToAnsi("送信する");
   const std::string reconsiderCaption = Utf8ToAnsi("考え直す");
   // A keyword without a confirmation message passes silently.
   for (const KeywordFinding& found : findings.keywords) {
-    if (found.message) prompts.push_back(Warning(*found.message, sendCaption, reconsiderCaption));
+    if (found.message) prompts.push_back(WarningRequest(*found.message, sendCaption, reconsiderCaption));
   }
   return prompts;
 }
@@ -36,7 +23,7 @@ std::vector<PromptRequest> AttachmentPrompts(const AttachmentFindings& findings)
   const std::string sendCaption = Utf8ToAnsi("送信");
   const std::string stopCaption = Utf8ToAnsi("中止");
   for (const KeywordFinding& found : findings.keywords) {
-    prompts.push_back(Warning(lead + found.keyword + tail, sendCaption, stopCaption));
+    prompts.push_back(WarningRequest(lead + found.keyword + tail, sendCaption, stopCaption));
   }
   return prompts;
 }
@@ -49,7 +36,7 @@ std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings) {
   if (domains.empty()) return {};
   std::string text = Utf8ToAnsi(
       "設定されている署名が適切でないようです。\r\nこのままでよろしいですか？\r\n\r\nひきとめられたドメイン ： ");
-  return {Warning(text + domains, StandardYesCaption(), StandardNoCaption())};
+  return {WarningRequest(text + domains, StandardYesCaption(), StandardNoCaption())};
 }
 
 }  // namespace pw::checks

@@ -25,4 +25,7 @@ std::string StandardNoCaption();    // "いいえ(&N)"
 std::string WarningTitle();         // "警告"
 std::string ConfirmTitle();         // "確認"
 
+// A warning with the given text and captions.
+PromptRequest WarningRequest(std::string text, std::string yesCaption, std::string noCaption);
+
 }  // namespace pw

@@ -10,11 +10,7 @@ namespace pw::ui {
 
 bool ShowWarning(const Prompt& prompt, const std::string& text, const std::string& yesCaption,
                  const std::string& noCaption) {
-  PromptRequest request;
-  request.title = WarningTitle();
-  request.text = text;
-  request.yesCaption = yesCaption;
-  request.noCaption = noCaption;
+  const PromptRequest request = WarningRequest(text, yesCaption, noCaption);
   return prompt ? prompt(request) : ShowPrompt(request);
 }
 
