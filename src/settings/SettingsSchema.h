@@ -8,6 +8,7 @@
 //     config_group_of_attachfile  keyword_of_attachfile (its text)
 //     config_group_of_custmized   keyword_of_custmized (its text; message_of_custmized*)
 //     config_of_keyword_scope     four switch attributes, "1" on
+//     config_of_recipient_check   switch and count attributes; internal_domain*
 //
 // Two readers walk it differently, on purpose. The checks take the keyword
 // and sign elements wherever the document holds them (kCheckedElements), as
@@ -51,6 +52,15 @@ inline constexpr char16_t kFeelingSkipQuotes[] = u"skip_quote_of_custmized";
 inline constexpr char16_t kFeelingSkipSignature[] = u"skip_sign_of_custmized";
 inline constexpr char16_t kSwitchOn[] = u"1";
 inline constexpr char16_t kSwitchOff[] = u"0";
+
+// The recipient check's settings: an element under the root after the scope
+// element, with the internal domains as its children.
+inline constexpr char16_t kRecipientElement[] = u"config_of_recipient_check";
+inline constexpr char16_t kConfirmOutside[] = u"confirm_outside_recipients";
+inline constexpr char16_t kOnlySeveralDomains[] = u"only_several_outside_domains";
+inline constexpr char16_t kBccGuard[] = u"bcc_guard";
+inline constexpr char16_t kBccThreshold[] = u"bcc_guard_count";
+inline constexpr char16_t kInternalDomain[] = u"internal_domain";
 
 // A switch attribute's value: "1" is on, anything else or none off.
 bool SwitchOn(const std::optional<std::u16string>& value);
