@@ -206,7 +206,7 @@ int RunSend(Session& session) {
   }
   // A script that did not fit the prompts proves nothing about the verdict.
   if (presser && !presser->Mismatch().empty()) {
-    WriteErr("postwarden-host: send: " + presser->Mismatch() + "\n");
+    WriteErr("postwarden-host: send: " + presser->Mismatch() + " (the plug-in answered " + (verdict == 0 ? "send" : "stop") + ")\n");
     return kExitPressMismatch;
   }
   return verdict == 0 ? kExitOk : kExitStopped;

@@ -22,6 +22,20 @@ export DISPLAY=:77
 for second in $(seq 60); do [ -e /tmp/.X11-unix/X77 ] && break; sleep 1; done
 WINEPREFIX=$tree/build/win32/wineprefix wineserver -p
 "$tree/build/win32/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+# Wine's desktop likewise: a process that finds none starts explorer and gives
+# it ten seconds, which under emulation is not always enough, and then has no
+# windows. One hidden window held for the whole run keeps the desktop up; a
+# try that timed out leaves explorer starting, so the next one finds it.
+ready=/tmp/postwarden-desktop-ready
+for try in 1 2 3 4 5 6; do
+  rm -f "$ready"
+  "$tree/build/win32/wine-run.sh" "$tree/build/win32/bin/hold_desktop.exe" 'Z:\tmp\postwarden-desktop-ready' \
+    </dev/null >/dev/null 2>&1 &
+  holder=$!
+  while kill -0 "$holder" 2>/dev/null && [ ! -e "$ready" ]; do sleep 1; done
+  [ -e "$ready" ] && break
+done
+[ -e "$ready" ] || echo "postwarden-guest: Wine's desktop did not come up; tests that show windows may fail"
 # Under emulation a test can take many minutes: what runs is shown every few
 # minutes, so a wait can be told from a hang.
 ( while sleep 300; do echo "postwarden-guest: running:"; ps -eo etime=,time=,args= | grep -E '\.exe|ctest' | grep -v grep; done ) &
