@@ -221,6 +221,34 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
 #endif
 }
 
+TEST(PromptsUiTest, TextTallerThanTheScreenScrollsInsteadOfBeingCut) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
+  std::string list = "社外の宛先が含まれています。\r\n\r\nclient.example（200件）\r\n";
+  for (int i = 0; i < 200; ++i) list += "    To: person" + std::to_string(i) + "@client.example\r\n";
+  list += "\r\nこのまま送信しますか？";
+  const PromptRequest request = WarningRequest(Sj(list.c_str()), StandardYesCaption(), StandardNoCaption());
+
+  PromptDriver driver({PromptAction::Escape});
+  LONG_PTR style = 0;
+  driver.OnShown([&style](HWND prompt) {
+    style = GetWindowLongPtrW(GetDlgItem(prompt, ui::kPromptTextId), GWL_STYLE);
+    PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt-long-list.png");
+  });
+  EXPECT_FALSE(ui::ShowPrompt(request));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  const SeenPrompt& seen = driver.Seen()[0];
+  EXPECT_EQ(seen.text, AnsiWide(request.text));
+  EXPECT_TRUE(seen.noFocused);
+  EXPECT_NE(style & WS_VSCROLL, 0);
+  EXPECT_NE(style & ES_READONLY, 0);
+  EXPECT_GE(seen.frame.top, 0);
+  EXPECT_LE(seen.frame.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_LE(seen.textArea.bottom, seen.yesArea.top);
+#endif
+}
+
 TEST(PromptsUiTest, PromptIsModalOverTheThreadsWindows) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
