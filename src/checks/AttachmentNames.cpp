@@ -425,8 +425,8 @@ std::vector<std::string> AttachmentFileNames(std::string_view source) noexcept {
     block.open = true;
     std::size_t i = 0;
     while (i < source.size()) {
-      std::size_t end = i;
-      while (end < source.size() && source[end] != '\r' && source[end] != '\n') ++end;
+      std::size_t end = source.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) end = source.size();
       const std::string_view line = source.substr(i, end - i);
       i = end;
       if (i < source.size() && source[i] == '\r') {

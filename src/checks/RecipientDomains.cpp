@@ -115,8 +115,11 @@ void ScanValue(const char* text, RecipientHeader header, Recipients& out) {
       inAngle = true;
       entry.hasAngle = true;
       entry.angle.clear();
-    } else if (*p == ',') {
+    } else if (*p == ',' || *p == ';') {
       entry.Finish(header, out.addresses);
+    } else if (*p == ':') {
+      // A group's name ("undisclosed-recipients:;") is no address.
+      entry = Entry();
     } else {
       entry.bare += character;
     }

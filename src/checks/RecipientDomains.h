@@ -43,8 +43,9 @@ struct Recipients {
   // character, ',' or '>', in the order met, duplicates kept.
   std::vector<std::string> domains;
   // The addresses in To, then Cc, then Bcc, each left to right. Entries are
-  // separated by commas outside quotes, angle brackets and comments, so a
-  // display name may hold commas and at signs.
+  // separated by commas (and the semicolon that ends a group) outside quotes,
+  // angle brackets and comments, so a display name may hold commas and at
+  // signs; a group's name is no entry.
   std::vector<RecipientAddress> addresses;
 };
 

@@ -104,6 +104,8 @@ const AddressCase kAddressCases[] = {
      {"To a@x.example", "Cc b@y.example", "Cc c@z.example", "Bcc d@w.example"}},
     {"an address without an at sign", "tanaka", "", "", {"To tanaka"}},
     {"empty entries and headers give nothing", ", ,", nullptr, "", {}},
+    {"groups and semicolons", "undisclosed-recipients:;", "Team: a@x.example, b@y.example; c@z.example", "",
+     {"Cc a@x.example", "Cc b@y.example", "Cc c@z.example"}},
     {"escaped quote inside a display name", "\"say \\\"hi, there\\\"\" <a@x.example>", "", "", {"To a@x.example"}},
     // 0x83 0x5C is one character whose trail byte is a backslash.
     {"Shift_JIS display name with a backslash trail byte", "\"\x83\x5C\" <a@x.example>, b@y.example", "", "",
