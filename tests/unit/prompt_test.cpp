@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/Findings.h"
 #include "ui/Prompt.h"
 #include "platform/text.h"
 #include "drivers/PromptDriver.h"
@@ -221,6 +222,42 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
 #endif
 }
 
+TEST(PromptsUiTest, OutsideRecipientsThatFitStayAPlainLabel) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
+  checks::RecipientFindings findings;
+  findings.confirmationDue = true;
+  auto address = [](RecipientHeader header, const char* text) {
+    RecipientAddress a;
+    a.header = header;
+    a.address = text;
+    return a;
+  };
+  findings.outsideDomains = {
+      {"client-a.example",
+       {address(RecipientHeader::To, "tanaka@client-a.example"), address(RecipientHeader::To, "sato@client-a.example")}},
+      {"rival.example", {address(RecipientHeader::Cc, "suzuki@rival.example")}},
+  };
+  findings.attachmentNames = {Sj("見積書.pdf"), Sj("契約書_最終版.docx")};
+  const std::vector<PromptRequest> prompts = checks::RecipientPrompts(findings);
+  ASSERT_EQ(prompts.size(), 1u);
+
+  PromptDriver driver({PromptAction::No});
+  static wchar_t className[32];
+  className[0] = L'\0';
+  driver.OnShown([](HWND prompt) {
+    GetClassNameW(GetDlgItem(prompt, ui::kPromptTextId), className, 32);
+    PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt-recipients.png");
+  });
+  EXPECT_FALSE(ui::ShowPrompt(prompts[0]));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  EXPECT_EQ(driver.Seen()[0].text, AnsiWide(prompts[0].text));
+  EXPECT_TRUE(driver.Seen()[0].noFocused);
+  EXPECT_EQ(std::wstring(className), L"Static");
+#endif
+}
+
 TEST(PromptsUiTest, TextTallerThanTheScreenScrollsInsteadOfBeingCut) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
@@ -231,8 +268,9 @@ TEST(PromptsUiTest, TextTallerThanTheScreenScrollsInsteadOfBeingCut) {
   const PromptRequest request = WarningRequest(Sj(list.c_str()), StandardYesCaption(), StandardNoCaption());
 
   PromptDriver driver({PromptAction::Escape});
-  LONG_PTR style = 0;
-  driver.OnShown([&style](HWND prompt) {
+  static LONG_PTR style;
+  style = 0;
+  driver.OnShown([](HWND prompt) {
     style = GetWindowLongPtrW(GetDlgItem(prompt, ui::kPromptTextId), GWL_STYLE);
     PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt-long-list.png");
   });
