@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace pwhost {
+#include "platform/iso2022jp.h"
 
-// ISO-2022-JP (JIS X 0208 after ESC $ B or ESC $ @, JIS X 0201 katakana after
-// ESC ( I, ASCII or Roman after ESC ( B or ESC ( J) decoded into Shift_JIS by
-// arithmetic, without a code page table. Bytes that are no valid JIS pair, and
-// text outside the escapes, are carried over as they are.
-std::string DecodeIso2022JpToShiftJis(std::string_view text);
+namespace pwhost {
 
 // The Shift_JIS pair (lead byte high) of each JIS X 0208 pair, row by row from
 // 0x2121; 0 where the converter the table was taken from gives no single pair.

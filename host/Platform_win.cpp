@@ -90,7 +90,7 @@ std::string Iso2022JpToShiftJis(std::string_view text) {
   if (text.empty()) return {};
   const std::wstring wide = Widen(50220, text);
   // Without code page 50220 (Wine has none) the decoding is done by hand.
-  if (wide.empty()) return DecodeIso2022JpToShiftJis(text);
+  if (wide.empty()) return pw::DecodeIso2022JpToShiftJis(text);
   return Narrow(932, wide);
 }
 

@@ -13,6 +13,7 @@
 
 #include "checks/Findings.h"
 #include "checks/KeywordScope.h"
+#include "checks/RecipientRules.h"
 #include "checks/TextSearch.h"
 
 namespace pw::checks {
@@ -52,6 +53,8 @@ class CheckSettings {
   virtual const SignatureList& Signatures() = 0;
   // All off when the settings hold no switches.
   virtual const KeywordScope& Scope() = 0;
+  // All off when the settings hold no recipient element.
+  virtual const RecipientRules& Recipients() = 0;
   // The first confirmation message of the feeling keyword at this place of
   // FeelingKeywords(), when it has one.
   virtual std::optional<std::string> ConfirmationMessage(std::size_t keyword) = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The checker: one outgoing run of the three checks over a message and its
+// The checker: one outgoing run of the four checks over a message and its
 // recipients, and the prompts of what they find.
 
 #include <memory>
@@ -36,12 +36,14 @@ class Checker {
   int CheckFeeling();
   int CheckAttachment();
   int CheckSignature();
+  int CheckRecipients();
 
   // What each check finds in the current message, without asking anything;
   // the checks above show the prompts of these findings.
   checks::FeelingFindings FindFeeling(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
   checks::AttachmentFindings FindAttachment(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
   checks::SignatureFindings FindSignatures(checks::SignatureDetail detail = checks::SignatureDetail::UsedOnly);
+  checks::RecipientFindings FindRecipients();
 
   const DividedMessage* Message() const { return message_.get(); }
   const RecipientDomainList& RecipientDomains() const { return recipientDomains_; }
@@ -55,6 +57,9 @@ class Checker {
 
   checks::SettingsSource& settings_;
   RecipientDomainList recipientDomains_;
+  std::vector<RecipientAddress> recipientAddresses_;
+  // Read as the source is set: the attachment part may not be kept.
+  std::vector<std::string> attachmentNames_;
   std::unique_ptr<DividedMessage> message_;
   Prompt prompt_;
 };

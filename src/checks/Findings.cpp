@@ -39,6 +39,50 @@ std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings) {
   return {WarningRequest(text + domains, StandardYesCaption(), StandardNoCaption())};
 }
 
+namespace {
+
+std::string AddressLines(const OutsideDomain& group) {
+  std::string lines;
+  for (const RecipientAddress& recipient : group.recipients) {
+    lines += "    " + std::string(HeaderName(recipient.header)) + ": " + recipient.address + "\r\n";
+  }
+  return lines;
+}
+
+PromptRequest OutsideConfirmation(const RecipientFindings& findings) {
+  std::string text = Utf8ToAnsi("社外の宛先が含まれています。\r\n");
+  for (const OutsideDomain& group : findings.outsideDomains) {
+    text += "\r\n";
+    text += group.domain.empty() ? Utf8ToAnsi("（ドメインなし）") : group.domain;
+    text += Utf8ToAnsi("（" + std::to_string(group.recipients.size()) + "件）\r\n");
+    text += AddressLines(group);
+  }
+  if (!findings.attachmentNames.empty()) {
+    text += Utf8ToAnsi("\r\n添付ファイル：\r\n");
+    for (const std::string& name : findings.attachmentNames) text += "    " + name + "\r\n";
+  }
+  text += Utf8ToAnsi("\r\nこのまま送信しますか？");
+  return WarningRequest(std::move(text), StandardYesCaption(), StandardNoCaption());
+}
+
+PromptRequest BccGuard(const RecipientFindings& findings) {
+  std::string text = Utf8ToAnsi("To と Cc に社外のアドレスが " + std::to_string(findings.outsideInToCc) +
+                                " 件あります。\r\n"
+                                "このまま送信すると、受信者全員がこれらのアドレスをすべて見ることができます。\r\n"
+                                "社外の宛先どうしに互いのアドレスを見せないときは、Bcc に入れてください。\r\n\r\n"
+                                "このまま送信しますか？");
+  return WarningRequest(std::move(text), StandardYesCaption(), StandardNoCaption());
+}
+
+}  // namespace
+
+std::vector<PromptRequest> RecipientPrompts(const RecipientFindings& findings) {
+  std::vector<PromptRequest> prompts;
+  if (findings.confirmationDue) prompts.push_back(OutsideConfirmation(findings));
+  if (findings.bccGuardDue) prompts.push_back(BccGuard(findings));
+  return prompts;
+}
+
 }  // namespace pw::checks
 
 namespace pw {

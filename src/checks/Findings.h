@@ -11,6 +11,8 @@
 
 #include "checks/KeywordScope.h"
 #include "checks/PromptRequest.h"
+#include "checks/RecipientDomains.h"
+#include "checks/RecipientRules.h"
 
 namespace pw::checks {
 
@@ -73,10 +75,40 @@ struct SignatureFindings {
 // Whether a signature's findings cover the signatures that are not used too.
 enum class SignatureDetail { UsedOnly, Every };
 
+// One recipient address and whether it is the company's own.
+struct RecipientFinding {
+  RecipientAddress recipient;
+  // The internal-domain entry that covers its domain, by its place in the
+  // rules; none for an outside recipient.
+  std::optional<std::size_t> internalEntry;
+  bool Outside() const { return !internalEntry; }
+};
+
+// The outside recipients of one domain (compared without letter case),
+// spelled as the first of them spells it; empty for addresses without '@'.
+struct OutsideDomain {
+  std::string domain;
+  std::vector<RecipientAddress> recipients;
+};
+
+struct RecipientFindings {
+  bool settingsLoaded = false;
+  RecipientRules rules;
+  std::vector<RecipientFinding> recipients;   // To, Cc, Bcc, each left to right
+  std::vector<OutsideDomain> outsideDomains;  // in the order first met
+  // Distinct outside addresses (letter case ignored) in To and Cc together.
+  std::size_t outsideInToCc = 0;
+  std::vector<std::string> attachmentNames;  // ANSI
+  bool confirmationDue = false;
+  bool bccGuardDue = false;
+};
+
 // The warnings each check shows for its findings, in order, when every one is
 // answered Yes. The check stops at the first that is not.
 std::vector<PromptRequest> FeelingPrompts(const FeelingFindings& findings);
 std::vector<PromptRequest> AttachmentPrompts(const AttachmentFindings& findings);
 std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings);
+// The outside recipients' confirmation, then the Bcc guard.
+std::vector<PromptRequest> RecipientPrompts(const RecipientFindings& findings);
 
 }  // namespace pw::checks

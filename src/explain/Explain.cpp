@@ -203,6 +203,89 @@ void JsonDomains(JsonWriter& json, const char* key, const std::vector<std::strin
   json.EndArray();
 }
 
+// The recipient check says something only when the settings ask for it: a
+// file without its element explains as it always has.
+bool RecipientRulesInUse(const checks::RecipientFindings& findings) {
+  return findings.settingsLoaded && (findings.rules.AnyOn() || !findings.rules.internalDomains.empty());
+}
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+void TextRecipients(std::string& out, const Explanation& e) {
+  const checks::RecipientFindings& f = e.recipients;
+  const checks::RecipientRules& rules = f.rules;
+  out += "4. recipient check: " + Verdict(e.recipientPrompts) + "\n";
+  out += "  internal domains: " + DomainList(rules.internalDomains) + "\n";
+  out += "  confirm outside recipients: " + OnOff(rules.confirmOutside) +
+         " (only when they span two or more domains: " + OnOff(rules.onlySeveralDomains) + ")\n";
+  out += "  Bcc guard: " + OnOff(rules.bccGuard) + ", from " + std::to_string(rules.bccThreshold) +
+         " outside addresses in To and Cc\n";
+  if (f.recipients.empty()) out += "  no recipient\n";
+  for (const checks::RecipientFinding& r : f.recipients) {
+    out += "  " + std::string(HeaderName(r.recipient.header)) + " \"" + Shown(r.recipient.address) + "\": ";
+    if (r.internalEntry) {
+      out += "internal (internal domain #" + std::to_string(*r.internalEntry + 1) + " \"" +
+             Shown(rules.internalDomains[*r.internalEntry]) + "\")\n";
+    } else if (!r.recipient.hasAtSign) {
+      out += "outside (no domain)\n";
+    } else {
+      out += "outside (no internal domain covers \"" + Shown(r.recipient.domain) + "\")\n";
+    }
+  }
+  out += "  outside domains:";
+  if (f.outsideDomains.empty()) out += " (none)";
+  for (const checks::OutsideDomain& d : f.outsideDomains) {
+    out += " " + (d.domain.empty() ? std::string("(no domain)") : "\"" + Shown(d.domain) + "\"") + " (" +
+           std::to_string(d.recipients.size()) + ")";
+  }
+  out += "\n  outside addresses in To and Cc: " + std::to_string(f.outsideInToCc) + " (the Bcc guard warns from " +
+         std::to_string(rules.bccThreshold) + ")\n";
+  out += "  attached files: " + DomainList(f.attachmentNames) + "\n";
+  TextPrompts(out, e.recipientPrompts);
+}
+
+void JsonRecipients(JsonWriter& json, const Explanation& e) {
+  const checks::RecipientFindings& f = e.recipients;
+  const checks::RecipientRules& rules = f.rules;
+  json.BeginObject().Key("check").String("recipients").Key("result").String(Verdict(e.recipientPrompts))
+      .Key("settings_loaded").Bool(f.settingsLoaded)
+      .Key("confirm_outside").Bool(rules.confirmOutside)
+      .Key("only_several_domains").Bool(rules.onlySeveralDomains)
+      .Key("bcc_guard").Bool(rules.bccGuard)
+      .Key("bcc_threshold").Number(static_cast<std::size_t>(rules.bccThreshold));
+  JsonDomains(json, "internal_domains", rules.internalDomains);
+  json.Key("recipients").BeginArray();
+  for (const checks::RecipientFinding& r : f.recipients) {
+    json.BeginObject().Key("header").String(HeaderName(r.recipient.header))
+        .Key("address").String(Utf8(r.recipient.address)).Key("domain");
+    if (r.recipient.hasAtSign) json.String(Utf8(r.recipient.domain));
+    else json.Null();
+    json.Key("outside").Bool(r.Outside()).Key("internal_entry");
+    if (r.internalEntry) {
+      json.BeginObject().Key("element").Number(*r.internalEntry + 1)
+          .Key("entry").String(Utf8(rules.internalDomains[*r.internalEntry])).EndObject();
+    } else {
+      json.Null();
+    }
+    json.EndObject();
+  }
+  json.EndArray().Key("outside_domains").BeginArray();
+  for (const checks::OutsideDomain& d : f.outsideDomains) {
+    json.BeginObject().Key("domain");
+    if (d.domain.empty()) json.Null();
+    else json.String(Utf8(d.domain));
+    json.Key("addresses").BeginArray();
+    for (const RecipientAddress& a : d.recipients) {
+      json.BeginObject().Key("header").String(HeaderName(a.header)).Key("address").String(Utf8(a.address)).EndObject();
+    }
+    json.EndArray().EndObject();
+  }
+  json.EndArray().Key("outside_in_to_cc").Number(f.outsideInToCc);
+  JsonDomains(json, "attached_files", f.attachmentNames);
+  JsonPrompts(json, e.recipientPrompts);
+  json.EndObject();
+}
+
 }  // namespace
 
 Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position) {
@@ -232,6 +315,8 @@ Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16
   checker.CollectRecipientDomains(to, cc, bcc);
   explanation.signature = checker.FindSignatures(checks::SignatureDetail::Every);
   explanation.signaturePrompts = checks::SignaturePrompts(explanation.signature);
+  explanation.recipients = checker.FindRecipients();
+  explanation.recipientPrompts = checks::RecipientPrompts(explanation.recipients);
   checker.EndRun();
 
   if (!explanation.feeling.settingsLoaded || !explanation.attachment.settingsLoaded ||
@@ -316,6 +401,8 @@ std::string RenderText(const Explanation& e) {
   }
   TextPrompts(out, e.signaturePrompts);
 
+  if (RecipientRulesInUse(e.recipients)) TextRecipients(out, e);
+
   out += e.WouldAsk() ? "result: some check would ask (exit status 1)\n"
                       : "result: the message would go without a question (exit status 0)\n";
   return out;
@@ -366,6 +453,8 @@ std::string RenderJson(const Explanation& e) {
   json.EndArray();
   JsonPrompts(json, e.signaturePrompts);
   json.EndObject();
+
+  JsonRecipients(json, e);
 
   json.EndArray().EndObject();
   return json.Text() + "\n";

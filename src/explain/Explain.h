@@ -71,10 +71,17 @@ struct Explanation {
   std::vector<SignatureExplained> signatures;
   std::vector<PromptRequest> signaturePrompts;
   std::optional<std::string> catalogueError;  // ANSI
+
+  checks::RecipientFindings recipients;
+  std::vector<PromptRequest> recipientPrompts;
+
   // Why the settings file does not load, when that is known (UTF-8).
   std::optional<std::string> settingsProblem;
 
-  bool WouldAsk() const { return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty(); }
+  bool WouldAsk() const {
+    return !feelingPrompts.empty() || !attachmentPrompts.empty() || !signaturePrompts.empty() ||
+           !recipientPrompts.empty();
+  }
 };
 
 // Runs every check's findings on `source` with the checker, whose settings

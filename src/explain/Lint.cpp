@@ -1,11 +1,14 @@
 #include "explain/Lint.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
 #include <set>
 #include <unordered_map>
 
+#include "checks/InternalDomains.h"
+#include "checks/RecipientRules.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
 #include "platform/error.h"
@@ -116,6 +119,74 @@ class Linter {
       if (!value || *value == schema::kSwitchOff || *value == schema::kSwitchOn) continue;
       Add("scope-value", Path(placed),
           Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
+    }
+  }
+
+  // The recipient check reads the root's first such element alone, and the
+  // internal domains directly under it.
+  void Recipients(const Placed& placed, const xml::NodePtr& root, std::size_t& elements) {
+    if (placed.parent != root) {
+      Add("recipient-check-outside-root", Path(placed),
+          "the element is not directly under the root: neither the checks nor the settings dialog read it");
+      return;
+    }
+    if (++elements > 1) {
+      Add("recipient-check-repeated", Path(placed),
+          "only the first config_of_recipient_check counts: this one is ignored");
+      return;
+    }
+    for (const char16_t* name : {schema::kConfirmOutside, schema::kOnlySeveralDomains, schema::kBccGuard}) {
+      const std::optional<std::u16string> value = placed.element->Attribute(name);
+      if (!value || *value == schema::kSwitchOff || *value == schema::kSwitchOn) continue;
+      Add("recipient-switch-value", Path(placed),
+          Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
+    }
+    const std::optional<std::u16string> count = placed.element->Attribute(schema::kBccThreshold);
+    if (!schema::BccThresholdValue(count)) {
+      const std::string range = std::to_string(checks::RecipientRules::kMinimumBccThreshold) + " to " +
+                                std::to_string(checks::RecipientRules::kMaximumBccThreshold);
+      const std::string fallback =
+          ": the Bcc guard warns from " + std::to_string(checks::RecipientRules::kDefaultBccThreshold) + " addresses";
+      Add("bcc-guard-count", Path(placed),
+          count ? Utf16ToUtf8(schema::kBccThreshold) + "=" + Quoted(*count) + " is no whole number from " + range +
+                      fallback
+                : Utf16ToUtf8(schema::kBccThreshold) + " is missing" + fallback);
+    }
+    std::vector<std::string> earlier;
+    std::size_t index = 0;
+    for (const xml::NodePtr& domain : placed.element->ChildElements(schema::kInternalDomain)) {
+      ++index;
+      const std::string place =
+          Path(placed) + "/" + Utf16ToUtf8(schema::kInternalDomain) + "[" + std::to_string(index) + "]";
+      const std::u16string text = schema::OwnText(*domain);
+      const std::string entry = Utf16ToAnsi(text);
+      switch (checks::FlawOf(entry)) {
+        case checks::InternalDomainFlaw::None:
+          break;
+        case checks::InternalDomainFlaw::Empty:
+          Add("internal-domain-empty", place, "the internal domain is empty: it never matches");
+          break;
+        case checks::InternalDomainFlaw::BlankInside:
+          Add("internal-domain-blank", place,
+              "the internal domain " + Quoted(text) + " holds a blank, which no domain has: it never matches");
+          break;
+        case checks::InternalDomainFlaw::AtSign:
+          Add("internal-domain-at-sign", place,
+              "the internal domain " + Quoted(text) + " holds \"@\": it is compared with the part after \"@\" "
+              "and never matches; write the domain alone");
+          break;
+        case checks::InternalDomainFlaw::MisplacedWildcard:
+          Add("internal-domain-wildcard", place,
+              "the internal domain " + Quoted(text) + " has \"*\" elsewhere than a leading \"*.\": it never matches");
+          break;
+      }
+      if (checks::FlawOf(entry) == checks::InternalDomainFlaw::Empty) continue;
+      const bool repeated = std::any_of(earlier.begin(), earlier.end(),
+                                        [&](const std::string& e) { return checks::SameInternalDomain(e, entry); });
+      if (repeated) {
+        Add("duplicate-internal-domain", place, "the internal domain " + Quoted(text) + " is registered twice");
+      }
+      earlier.push_back(entry);
     }
   }
 
@@ -274,7 +345,10 @@ class Linter {
     const std::u16string& name = self.name;
     const auto expected = ExpectedParents().find(name);
     // Most elements of a large file are none that anyone reads.
-    if (expected == ExpectedParents().end() && name != schema::kScopeElement) return;
+    if (expected == ExpectedParents().end() && name != schema::kScopeElement && name != schema::kRecipientElement &&
+        name != schema::kInternalDomain) {
+      return;
+    }
     const Placed placed{self.element, parentStep.element, &steps};
     if (expected != ExpectedParents().end()) {
       const std::u16string_view parent = steps.size() == 2 ? std::u16string_view() : parentStep.name;
@@ -289,6 +363,11 @@ class Linter {
       }
     }
     if (name == schema::kScopeElement) Scope(placed, steps.front().element, scopes_);
+    if (name == schema::kRecipientElement) Recipients(placed, steps.front().element, recipientElements_);
+    if (name == schema::kInternalDomain && parentStep.name != schema::kRecipientElement) {
+      Add("internal-domain-outside", Path(placed),
+          "the entry is not directly under config_of_recipient_check: nothing reads it");
+    }
     if (name == schema::kFeelingKeyword) Keyword(placed, feeling_, true);
     if (name == schema::kAttachKeyword) Keyword(placed, attachment_, false);
     if (name == schema::kSign) Signature(placed, catalogue, signNames_);
@@ -297,6 +376,7 @@ class Linter {
   std::set<std::u16string> feeling_, attachment_;
   std::set<std::string> signNames_;
   std::size_t scopes_ = 0;
+  std::size_t recipientElements_ = 0;
 };
 
 }  // namespace

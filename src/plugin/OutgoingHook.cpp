@@ -44,7 +44,8 @@ int RunChecks(HostApi& host, Checker& checker, void* window) {
   if (checker.CheckFeeling() == -1) return -1;
   if (checker.CheckAttachment() == -1) return -1;
   checker.CollectRecipientDomains(to.Text(), cc.Text(), bcc.Text());
-  return checker.CheckSignature();
+  if (checker.CheckSignature() == -1) return -1;
+  return checker.CheckRecipients();
 }
 
 // A message that could not be checked is neither let through nor stopped

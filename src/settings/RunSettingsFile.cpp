@@ -105,6 +105,17 @@ const checks::KeywordScope& RunSettingsFile::Scope() {
   return *scope_;
 }
 
+const checks::RecipientRules& RunSettingsFile::Recipients() {
+  if (!recipients_) {
+    recipients_.emplace();
+    if (selection_.root) {
+      const std::vector<xml::NodePtr> elements = selection_.root->ChildElements(schema::kRecipientElement);
+      if (!elements.empty()) recipients_ = schema::ReadRecipientRules(*elements.front());
+    }
+  }
+  return *recipients_;
+}
+
 std::optional<std::string> RunSettingsFile::ConfirmationMessage(std::size_t keyword) {
   std::string message;
   if (!schema::FirstChildOwnText(*selection_.elements[schema::kFeelingList].at(keyword), schema::kFeelingMessage,

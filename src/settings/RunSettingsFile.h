@@ -30,6 +30,8 @@ class RunSettingsFile : public checks::CheckSettings {
   const checks::SignatureList& Signatures() override;
   // The first scope element under the root.
   const checks::KeywordScope& Scope() override;
+  // The first recipient element under the root.
+  const checks::RecipientRules& Recipients() override;
   std::optional<std::string> ConfirmationMessage(std::size_t keyword) override;
   std::optional<std::string> SignatureName(std::size_t signature) override;
   std::vector<std::string> AllowedDomains(std::size_t signature) override;
@@ -43,6 +45,7 @@ class RunSettingsFile : public checks::CheckSettings {
   std::optional<checks::KeywordList> attachment_;
   std::optional<checks::SignatureList> signatures_;
   std::optional<checks::KeywordScope> scope_;
+  std::optional<checks::RecipientRules> recipients_;
 };
 
 }  // namespace pw

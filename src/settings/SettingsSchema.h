@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "checks/KeywordScope.h"
+#include "checks/RecipientRules.h"
 
 namespace pw {
 
@@ -81,9 +82,18 @@ inline constexpr ScopeAttribute kScopeAttributes[] = {
 // The four switches of a scope element.
 checks::KeywordScope ReadScope(const xml::Node& element);
 
+// The recipient check's rules as the checks read a recipient element: the
+// switches as the scope's, the count when it is a whole number in range
+// (else the default), the entries in document order.
+checks::RecipientRules ReadRecipientRules(const xml::Node& element);
+// The count attribute's value when it is a decimal whole number from the
+// least to the most the rules allow.
+std::optional<int> BccThresholdValue(const std::optional<std::u16string>& value);
+
 // Where the checks find the elements they read, by name anywhere in the
-// document, in this order.
-enum CheckedList : std::size_t { kFeelingList, kAttachmentList, kSignatureList };
+// document, in this order. The recipient element is read only under the root;
+// it is listed so that a selection keeps its internal domains.
+enum CheckedList : std::size_t { kFeelingList, kAttachmentList, kSignatureList, kRecipientList };
 const std::vector<std::u16string>& CheckedElements();
 
 // Where the settings dialog reads and writes each element: directly under

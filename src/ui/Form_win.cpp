@@ -244,7 +244,8 @@ HWND Form::AddEdit(int id, const Bounds& bounds, HWND parent) {
 }
 
 HWND Form::AddMemo(int id, const Bounds& bounds, const MemoOptions& options, HWND parent) {
-  DWORD style = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+  DWORD style = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+  if (!options.wordWrap) style |= ES_AUTOHSCROLL;
   if (options.horizontalScroll) style |= WS_HSCROLL;
   if (options.verticalScroll) style |= WS_VSCROLL;
   if (options.tabStop) style |= WS_TABSTOP;

@@ -120,6 +120,8 @@ struct MemoOptions {
   bool horizontalScroll = false;
   bool verticalScroll = false;
   bool tabStop = false;
+  // Long lines wrap at the box's width instead of scrolling sideways.
+  bool wordWrap = false;
 };
 
 class Form {

@@ -47,8 +47,9 @@ class PromptForm : public Form {
   bool Ask() { return ShowModal() == kPromptYesId; }
 
  private:
-  // Sized to the text and the font; a text too tall for the screen is cut
-  // there rather than pushing the buttons off it.
+  // Sized to the text and the font. A text too tall for the screen goes into
+  // a read-only box that scrolls, so that the buttons stay on the screen and
+  // nothing of the text is lost.
   void Layout() {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -68,7 +69,12 @@ class PromptForm : public Form {
       yesSize = MeasureText(dc.Get(), yesCaption_, DT_SINGLELINE, screenWidth);
       noSize = MeasureText(dc.Get(), noCaption_, DT_SINGLELINE, screenWidth);
     }
-    textSize.cy = std::min<LONG>(textSize.cy, std::max(unit, screenHeight - 8 * unit - iconHeight));
+    const int mostTextHeight = std::max(unit, screenHeight - 8 * unit - iconHeight);
+    if (textSize.cy > mostTextHeight) {
+      textSize.cy = mostTextHeight;
+      textSize.cx += GetSystemMetrics(SM_CXVSCROLL) + unit;
+      ScrollText();
+    }
 
     const int margin = unit;
     const int buttonHeight = unit + 12;
@@ -88,6 +94,19 @@ class PromptForm : public Form {
     MoveWindow(yesButton_, buttonsLeft, buttonsTop, buttonWidth, buttonHeight, FALSE);
     MoveWindow(noButton_, buttonsLeft + buttonWidth + gap, buttonsTop, buttonWidth, buttonHeight, FALSE);
     SetClientSize(clientWidth, clientHeight);
+  }
+
+  // The label gives way to a scrolling box with the same ID and text.
+  void ScrollText() {
+    DestroyWindow(textLabel_);
+    textLabel_ = AddMemo(kPromptTextId, {}, {.verticalScroll = true, .tabStop = true, .wordWrap = true});
+    // An edit box breaks lines only at CR LF.
+    std::wstring text;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] == L'\n' && (i == 0 || text_[i - 1] != L'\r')) text += L'\r';
+      text += text_[i];
+    }
+    SetWindowTextW(textLabel_, text.c_str());
   }
 
   static constexpr int kMinimumUnit = 8;

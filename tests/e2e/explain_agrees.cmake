@@ -15,7 +15,9 @@ set(report "explain --json ${extra} ${MESSAGE}\nstatus: ${explain_status}\n${jso
 
 set(expected_blocks "")
 set(count 0)
-foreach(check 0 1 2)
+string(JSON checks LENGTH "${json}" checks)
+math(EXPR last_check "${checks} - 1")
+foreach(check RANGE ${last_check})
   string(JSON n LENGTH "${json}" checks ${check} prompts)
   if(n EQUAL 0)
     continue()

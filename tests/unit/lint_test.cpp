@@ -38,7 +38,10 @@ TEST_F(LintTest, SoundSettingsGiveNothingAndNoFileGivesNothing) {
                        "<keyword_of_custmized>結婚<message_of_custmized>m</message_of_custmized>"
                        "</keyword_of_custmized></config_group_of_custmized>"
                        "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" skip_sign_of_custmized=\"0\" "
-                       "mine=\"kept\"/>");
+                       "mine=\"kept\"/><config_of_recipient_check confirm_outside_recipients=\"1\" "
+                       "only_several_outside_domains=\"0\" bcc_guard=\"1\" bcc_guard_count=\"999\">"
+                       "<internal_domain>example.co.jp</internal_domain><internal_domain>*.example.co.jp"
+                       "</internal_domain></config_of_recipient_check>");
   const std::vector<LintFinding> findings = Run();
   EXPECT_TRUE(findings.empty()) << RenderLintText(findings);
   EXPECT_EQ(RenderLintText(findings), "nothing found\n");
@@ -94,6 +97,25 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
        "/config_root/config_of_keyword_scope[2]"},
       {"scope-value", "<config_of_keyword_scope skip_quote_of_custmized=\"yes\" skip_sign_of_custmized=\"0\" x=\"y\"/>",
        "/config_root/config_of_keyword_scope[1]"},
+      {"internal-domain-empty", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a.example</internal_domain><internal_domain>  </internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[2]"},
+      {"internal-domain-blank", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a .example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-at-sign", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>@</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-at-sign", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>user@a.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-wildcard", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a.*.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-wildcard", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>*a.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"duplicate-internal-domain", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>*.a.example</internal_domain><internal_domain>b.example</internal_domain><internal_domain>*.A.Example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[3]"},
+      {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"0\"/>", "/config_root/config_of_recipient_check[1]"},
+      {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"1000\"/>", "/config_root/config_of_recipient_check[1]"},
+      {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"ten\"/>", "/config_root/config_of_recipient_check[1]"},
+      {"bcc-guard-count", "<config_of_recipient_check bcc_guard=\"1\"/>", "/config_root/config_of_recipient_check[1]"},
+      {"recipient-switch-value", "<config_of_recipient_check bcc_guard=\"on\" bcc_guard_count=\"5\"/>", "/config_root/config_of_recipient_check[1]"},
+      {"recipient-check-repeated",
+       "<config_of_recipient_check bcc_guard_count=\"10\"/><config_of_recipient_check bcc_guard_count=\"10\"/>",
+       "/config_root/config_of_recipient_check[2]"},
+      {"recipient-check-outside-root",
+       "<config_group_of_attachfile><config_of_recipient_check bcc_guard_count=\"10\"/></config_group_of_attachfile>",
+       "/config_root/config_group_of_attachfile[1]/config_of_recipient_check[1]"},
+      {"internal-domain-outside", "<internal_domain>a.example</internal_domain>", "/config_root/internal_domain[1]"},
       {"empty-signature-file", "", "$$$00002個人.txt", "$$$00002個人.txt", ""},
       {"duplicate-signature-file-name", "", "営業部.txt", "$$$00002営業部.txt", "--\r\n"},
   };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/Findings.h"
 #include "ui/Prompt.h"
 #include "platform/text.h"
 #include "drivers/PromptDriver.h"
@@ -218,6 +219,71 @@ TEST(PromptsUiTest, TextIsShownWholeAndTheDialogIsCentred) {
   const int cx = (seen.frame.left + seen.frame.right) / 2, cy = (seen.frame.top + seen.frame.bottom) / 2;
   EXPECT_NEAR(cx, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
   EXPECT_NEAR(cy, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+#endif
+}
+
+TEST(PromptsUiTest, OutsideRecipientsThatFitStayAPlainLabel) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
+  checks::RecipientFindings findings;
+  findings.confirmationDue = true;
+  auto address = [](RecipientHeader header, const char* text) {
+    RecipientAddress a;
+    a.header = header;
+    a.address = text;
+    return a;
+  };
+  findings.outsideDomains = {
+      {"client-a.example",
+       {address(RecipientHeader::To, "tanaka@client-a.example"), address(RecipientHeader::To, "sato@client-a.example")}},
+      {"rival.example", {address(RecipientHeader::Cc, "suzuki@rival.example")}},
+  };
+  findings.attachmentNames = {Sj("見積書.pdf"), Sj("契約書_最終版.docx")};
+  const std::vector<PromptRequest> prompts = checks::RecipientPrompts(findings);
+  ASSERT_EQ(prompts.size(), 1u);
+
+  PromptDriver driver({PromptAction::No});
+  static wchar_t className[32];
+  className[0] = L'\0';
+  driver.OnShown([](HWND prompt) {
+    GetClassNameW(GetDlgItem(prompt, ui::kPromptTextId), className, 32);
+    PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt-recipients.png");
+  });
+  EXPECT_FALSE(ui::ShowPrompt(prompts[0]));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  EXPECT_EQ(driver.Seen()[0].text, AnsiWide(prompts[0].text));
+  EXPECT_TRUE(driver.Seen()[0].noFocused);
+  EXPECT_EQ(std::wstring(className), L"Static");
+#endif
+}
+
+TEST(PromptsUiTest, TextTallerThanTheScreenScrollsInsteadOfBeingCut) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
+  std::string list = "社外の宛先が含まれています。\r\n\r\nclient.example（200件）\r\n";
+  for (int i = 0; i < 200; ++i) list += "    To: person" + std::to_string(i) + "@client.example\r\n";
+  list += "\r\nこのまま送信しますか？";
+  const PromptRequest request = WarningRequest(Sj(list.c_str()), StandardYesCaption(), StandardNoCaption());
+
+  PromptDriver driver({PromptAction::Escape});
+  static LONG_PTR style;
+  style = 0;
+  driver.OnShown([](HWND prompt) {
+    style = GetWindowLongPtrW(GetDlgItem(prompt, ui::kPromptTextId), GWL_STYLE);
+    PromptDriver::SaveScreenshot(prompt, ExeFolder() + L"prompt-long-list.png");
+  });
+  EXPECT_FALSE(ui::ShowPrompt(request));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  const SeenPrompt& seen = driver.Seen()[0];
+  EXPECT_EQ(seen.text, AnsiWide(request.text));
+  EXPECT_TRUE(seen.noFocused);
+  EXPECT_NE(style & WS_VSCROLL, 0);
+  EXPECT_NE(style & ES_READONLY, 0);
+  EXPECT_GE(seen.frame.top, 0);
+  EXPECT_LE(seen.frame.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_LE(seen.textArea.bottom, seen.yesArea.top);
 #endif
 }
 

@@ -86,4 +86,56 @@ TEST(ActiveChecker, EachSourceReplacesTheMessage) {
   EXPECT_EQ(checker.Message()->Body(), u"second");
 }
 
+
+struct AddressCase {
+  const char* name;
+  const char* to;
+  const char* cc;
+  const char* bcc;
+  std::vector<std::string> addresses;  // "header address"
+};
+
+const AddressCase kAddressCases[] = {
+    {"display names, quoted commas and at signs", "\"Tanaka, Taro\" <taro@example.co.jp>, \"a@b, c\" <c@x.example>",
+     "", "", {"To taro@example.co.jp", "To c@x.example"}},
+    {"bare addresses, comments and blanks", " a@x.example (Work, home) ,b@Y.example", "", "",
+     {"To a@x.example", "To b@Y.example"}},
+    {"every header in order", "a@x.example", "b@y.example, c@z.example", "d@w.example",
+     {"To a@x.example", "Cc b@y.example", "Cc c@z.example", "Bcc d@w.example"}},
+    {"an address without an at sign", "tanaka", "", "", {"To tanaka"}},
+    {"empty entries and headers give nothing", ", ,", nullptr, "", {}},
+    {"groups and semicolons", "undisclosed-recipients:;", "Team: a@x.example, b@y.example; c@z.example", "",
+     {"Cc a@x.example", "Cc b@y.example", "Cc c@z.example"}},
+    {"escaped quote inside a display name", "\"say \\\"hi, there\\\"\" <a@x.example>", "", "", {"To a@x.example"}},
+    // 0x83 0x5C is one character whose trail byte is a backslash.
+    {"Shift_JIS display name with a backslash trail byte", "\"\x83\x5C\" <a@x.example>, b@y.example", "", "",
+     {"To a@x.example", "To b@y.example"}},
+};
+
+TEST(RecipientDomains, GivesEachAddressWithItsHeader) {
+  for (const AddressCase& c : kAddressCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;
+    for (const pw::RecipientAddress& a : pw::ParseRecipients(c.to, c.cc, c.bcc).addresses) {
+      seen.push_back(std::string(pw::HeaderName(a.header)) + " " + a.address);
+    }
+    EXPECT_EQ(seen, c.addresses);
+  }
+}
+
+TEST(RecipientDomains, AddressDomainIsAfterTheLastAtSign) {
+  const auto addresses = pw::ParseRecipients("\"x@y\" <user@Host.example>, plain", "", "").addresses;
+  ASSERT_EQ(addresses.size(), 2u);
+  EXPECT_EQ(addresses[0].domain, "Host.example");
+  EXPECT_TRUE(addresses[0].hasAtSign);
+  EXPECT_EQ(addresses[1].domain, "");
+  EXPECT_FALSE(addresses[1].hasAtSign);
+}
+
+TEST(RecipientDomains, QuotesDoNotChangeTheSignatureChecksDomains) {
+  // The domain scan ignores quotes, so a quoted at sign still starts one.
+  EXPECT_EQ(pw::CollectRecipientDomains("\"a\\@b\" <c@d>", "", "").Items(), (Domains{"b\" <c@d"}));
+  EXPECT_EQ(pw::CollectRecipientDomains("\"a@b, c\" <t@x>", "", "").Items(), (Domains{"b", "x"}));
+}
+
 }  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "checks/Checker.h"
+#include "unit/checks_fixture.h"
+
+namespace pw {
+namespace {
+
+using test::MessageWithPart;
+using test::PlainMessage;
+
+class CheckRecipientsTest : public ::testing::Test {
+ protected:
+  // The settings file with one recipient element of these attributes and
+  // internal domains.
+  void Rules(const std::string& attributes, const std::vector<std::string>& internal = {"example.co.jp"}) {
+    std::string element = "<config_of_recipient_check " + attributes + ">";
+    for (const std::string& domain : internal) element += "<internal_domain>" + domain + "</internal_domain>";
+    folder.WriteSettings("<config_group_of_sign/><config_group_of_attachfile/><config_group_of_custmized/>" +
+                         element + "</config_of_recipient_check>");
+  }
+
+  int Check(const std::string& to, const std::string& cc = "", const std::string& bcc = "",
+            std::vector<bool> answers = {}, const std::u16string& message = PlainMessage("本文")) {
+    prompt.Answer(std::move(answers));
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
+    checker.SetSource(message);
+    checker.CollectRecipientDomains(to.c_str(), cc.c_str(), bcc.c_str());
+    return checker.CheckRecipients();
+  }
+
+  test::TempDataFolder folder;
+  test::ScriptedPrompt prompt;
+};
+
+TEST_F(CheckRecipientsTest, ListsOutsideRecipientsByDomainWithTheirHeaders) {
+  Rules("confirm_outside_recipients=\"1\"", {"example.co.jp", "*.example.co.jp"});
+  EXPECT_EQ(Check("a@client.example, b@Example.CO.jp", "c@Client.Example, d@sub.example.co.jp", "e@other.example",
+                  {false}),
+            -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_EQ(prompt.seen[0].title, "警告");
+  EXPECT_EQ(prompt.seen[0].text,
+            "社外の宛先が含まれています。\r\n"
+            "\r\nclient.example（2件）\r\n    To: a@client.example\r\n    Cc: c@Client.Example\r\n"
+            "\r\nother.example（1件）\r\n    Bcc: e@other.example\r\n"
+            "\r\nこのまま送信しますか？");
+  EXPECT_EQ(prompt.seen[0].yes, "はい(&Y)");
+  EXPECT_EQ(prompt.seen[0].no, "いいえ(&N)");
+  EXPECT_EQ(Check("a@client.example", "", "", {true}), 0);
+}
+
+TEST_F(CheckRecipientsTest, NamesTheAttachedFiles) {
+  Rules("confirm_outside_recipients=\"1\"");
+  EXPECT_EQ(Check("a@client.example", "", "", {true}, MessageWithPart("本文")), 0);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("\r\n添付ファイル：\r\n    a.txt\r\n\r\nこのまま送信しますか？"), std::string::npos)
+      << prompt.seen[0].text;
+}
+
+TEST_F(CheckRecipientsTest, SilentWhenEveryoneIsInternalOrTheSwitchesAreOff) {
+  Rules("confirm_outside_recipients=\"1\" bcc_guard=\"1\" bcc_guard_count=\"1\"", {"*.example.co.jp", "example.co.jp"});
+  EXPECT_EQ(Check("a@EXAMPLE.co.jp", "b@mail.example.co.jp"), 0);
+  Rules("confirm_outside_recipients=\"0\" bcc_guard=\"yes\" bcc_guard_count=\"1\"");
+  EXPECT_EQ(Check("a@client.example"), 0);
+  folder.WriteSettings("<config_group_of_sign/>");
+  EXPECT_EQ(Check("a@client.example"), 0);
+  EXPECT_TRUE(prompt.seen.empty());
+}
+
+TEST_F(CheckRecipientsTest, NarrowedToSeveralOutsideDomains) {
+  Rules("confirm_outside_recipients=\"1\" only_several_outside_domains=\"1\"");
+  EXPECT_EQ(Check("a@one.example, b@ONE.example"), 0);
+  EXPECT_EQ(Check("a@one.example", "", "b@two.example", {false}), -1);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+TEST_F(CheckRecipientsTest, AddressWithoutAtSignIsOutsideWithoutADomain) {
+  Rules("confirm_outside_recipients=\"1\"");
+  EXPECT_EQ(Check("tanaka", "", "", {false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("（ドメインなし）（1件）\r\n    To: tanaka\r\n"), std::string::npos);
+}
+
+TEST_F(CheckRecipientsTest, BccGuardCountsDistinctOutsideAddressesInToAndCc) {
+  Rules("bcc_guard=\"1\" bcc_guard_count=\"3\"");
+  // Bcc, the same address twice and internal addresses do not count.
+  EXPECT_EQ(Check("a@x.example, A@X.example, i@example.co.jp", "b@y.example", "c@z.example, d@z.example"), 0);
+  EXPECT_EQ(Check("a@x.example", "b@y.example, c@z.example", "", {false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("To と Cc に社外のアドレスが 3 件あります。"), std::string::npos);
+  EXPECT_NE(prompt.seen[0].text.find("Bcc"), std::string::npos);
+}
+
+TEST_F(CheckRecipientsTest, CountOutOfRangeOrNotANumberIsTen) {
+  const std::string nine = "a@1.ex, a@2.ex, a@3.ex, a@4.ex, a@5.ex, a@6.ex, a@7.ex, a@8.ex, a@9.ex";
+  for (const char* count : {"", "0", "1000", "abc", "5x", " 5", "-3"}) {
+    SCOPED_TRACE(count);
+    Rules(std::string("bcc_guard=\"1\" bcc_guard_count=\"") + count + "\"");
+    EXPECT_EQ(Check(nine), 0);
+    EXPECT_EQ(Check(nine, "a@10.ex", "", {false}), -1);
+  }
+}
+
+TEST_F(CheckRecipientsTest, ConfirmationComesBeforeTheBccGuardAndTheFirstNoEndsTheRun) {
+  Rules("confirm_outside_recipients=\"1\" bcc_guard=\"1\" bcc_guard_count=\"1\"");
+  EXPECT_EQ(Check("a@x.example", "", "", {true, true}), 0);
+  ASSERT_EQ(prompt.seen.size(), 2u);
+  EXPECT_EQ(prompt.seen[0].text.rfind("社外の宛先が含まれています。", 0), 0u);
+  EXPECT_EQ(prompt.seen[1].text.rfind("To と Cc", 0), 0u);
+  EXPECT_EQ(Check("a@x.example", "", "", {false}), -1);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pw
