@@ -359,7 +359,7 @@ std::string SettingsDialogModel::RecipientSwitchCaption(RecipientSwitch which) {
     case RecipientSwitch::OnlySeveralDomains:
       return Utf8ToAnsi("社外のドメインが2つ以上のときだけ(&M)");
     case RecipientSwitch::BccGuard:
-      return Utf8ToAnsi("To と Cc の社外の宛先が多いとき Bcc を勧める(&B)");
+      return Utf8ToAnsi("社外の宛先が多ければ Bcc を勧める(&B)");
     case RecipientSwitch::ConfirmOutside:
       break;
   }
@@ -382,9 +382,9 @@ std::string SettingsDialogModel::RecipientHelpText() {
       "下で選んだ確認を送信前に行います。");
 }
 
-std::string SettingsDialogModel::BccThresholdCaption() { return Utf8ToAnsi("勧める社外の宛先の数(&N)："); }
+std::string SettingsDialogModel::BccThresholdCaption() { return Utf8ToAnsi("社外の宛先(&N)："); }
 
-std::string SettingsDialogModel::BccThresholdUnit() { return Utf8ToAnsi("件以上 （1～999）"); }
+std::string SettingsDialogModel::BccThresholdUnit() { return Utf8ToAnsi("件以上（1～999）"); }
 
 std::string SettingsDialogModel::BccThresholdRefusal() {
   return Utf8ToAnsi("Bcc を勧める社外の宛先の数には、1 から 999 までの数を入力して下さい。");

@@ -637,7 +637,7 @@ TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
             "[気持ちをポストワーデン]\n  sorry\n    really?\n  [x] 引用行（＞で始まる行）は探さない\n"
             "  [x] 末尾の署名は探さない\n"
             "[宛先をポストワーデン]\n  example.co.jp\n  [x] 社外の宛先があるとき確認する\n"
-            "  [x] To と Cc の社外の宛先が多いとき Bcc を勧める: 25\n");
+            "  [x] 社外の宛先が多ければ Bcc を勧める: 25\n");
 }
 
 // The recipient page: internal domains added with the proposal of every
