@@ -66,7 +66,7 @@ inline constexpr int kAddChildMenuItemId = 363;
 
 // The lists of a freshly shown dialog, one node a line in UTF-8, indented by
 // depth under the captions of their pages, with the check boxes that are
-// ticked.
+// ticked; the recipient page only when it differs from its defaults.
 std::string SettingsListing(const SettingsDialogModel& model);
 
 }  // namespace pw

@@ -622,7 +622,7 @@ TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
   EXPECT_EQ(SettingsListing(Show()),
             "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
             "[添付ファイルをポストワーデン]\n  report\n"
-            "[気持ちをポストワーデン]\n  sorry\n    really?\n[宛先をポストワーデン]\n");
+            "[気持ちをポストワーデン]\n  sorry\n    really?\n");
 
   std::string file = kTwoSignaturesFile;
   file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" "
