@@ -105,6 +105,11 @@ def settings_files():
         "namespaces.xml": settings('<p:config_group_of_attachfile xmlns:p="urn:x"><p:keyword_of_attachfile>ns'
                                    '</p:keyword_of_attachfile></p:config_group_of_attachfile>'),
         "other-root.xml": DECL + b"<root>" + sjis(ATTACH) + b"</root>",
+        "recipient-element.xml": settings(ATTACH + '<config_of_keyword_scope skip_quote_of_attachfile="1"/>'
+                                          '<config_of_recipient_check mine="a" bcc_guard="1" bcc_guard_count="007">'
+                                          '<internal_domain>example.co.jp</internal_domain><!--c--><internal_domain>'
+                                          '*.社内.example<x/></internal_domain><internal_domain/><note>n</note>'
+                                          '</config_of_recipient_check><config_of_recipient_check bcc_guard="0"/>'),
         "signature-names.xml": settings('<config_group_of_sign><sign name="Taro"><domain>a.jp</domain></sign>'
                                         '<sign name="Taro"><domain>a.jp</domain><domain>b.jp</domain></sign>'
                                         '<sign name="山田"/></config_group_of_sign>'),

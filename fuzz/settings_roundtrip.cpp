@@ -28,8 +28,12 @@ std::string Describe(const pw::SettingsTree& tree) {
 }
 
 std::string Describe(const pw::SettingsLists& lists, const pw::SettingsSession& session) {
+  const pw::RecipientSwitches& recipients = lists.recipients.switches;
   return Describe(lists.signatures) + "|\n" + Describe(lists.attachmentKeywords) + "|\n" +
-         Describe(lists.feelingKeywords) + "|\n" + std::to_string(session.untakenSigns.size());
+         Describe(lists.feelingKeywords) + "|\n" + Describe(lists.recipients.internalDomains) + "|\n" +
+         std::to_string(recipients.confirmOutside) + std::to_string(recipients.onlySeveralDomains) +
+         std::to_string(recipients.bccGuard) + ' ' + std::to_string(recipients.bccThreshold) + "|\n" +
+         std::to_string(session.untakenSigns.size());
 }
 
 std::string ReadAll(const std::filesystem::path& path) {

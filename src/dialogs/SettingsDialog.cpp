@@ -34,6 +34,18 @@ std::string SettingsListing(const SettingsDialogModel& model) {
   ListSwitches(model, SettingsPage::AttachmentKeywords, out);
   ListTree("気持ちをポストワーデン", model.Tree(SettingsPage::FeelingKeywords), out);
   ListSwitches(model, SettingsPage::FeelingKeywords, out);
+  // The recipient page only once it holds anything, as the file's element.
+  if (model.Tree(SettingsPage::Recipients).Empty() && model.Lists().recipients.switches == RecipientSwitches{}) {
+    return out;
+  }
+  ListTree("宛先をポストワーデン", model.Tree(SettingsPage::Recipients), out);
+  for (const RecipientSwitch which :
+       {RecipientSwitch::ConfirmOutside, RecipientSwitch::OnlySeveralDomains, RecipientSwitch::BccGuard}) {
+    if (!model.RecipientSwitchOn(which)) continue;
+    out += "  [x] " + ui::CaptionWithoutMnemonic(AnsiToUtf8(SettingsDialogModel::RecipientSwitchCaption(which)));
+    if (which == RecipientSwitch::BccGuard) out += ": " + AnsiToUtf8(model.BccThresholdText());
+    out += "\n";
+  }
   return out;
 }
 

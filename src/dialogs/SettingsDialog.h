@@ -48,13 +48,25 @@ inline constexpr int kAboutButtonId = 341;
 inline constexpr int kAboutLabelId = 342;  // the footer's label beside the about button
 inline constexpr int kOkButtonId = 343;
 inline constexpr int kCancelButtonId = 344;
+// The recipient page.
+inline constexpr int kInternalDomainTreeId = 381;
+inline constexpr int kRecipientHelpId = 382;
+inline constexpr int kAddInternalDomainButtonId = 383;
+inline constexpr int kDeleteInternalDomainButtonId = 384;
+inline constexpr int kConfirmOutsideId = 385;
+inline constexpr int kOnlySeveralDomainsId = 386;
+inline constexpr int kBccGuardId = 387;
+inline constexpr int kBccThresholdLabelId = 388;
+inline constexpr int kBccThresholdId = 389;
+inline constexpr int kBccThresholdUnitId = 390;
 // The popup menu's items.
 inline constexpr int kAddMenuItemId = 361;
 inline constexpr int kDeleteMenuItemId = 362;
 inline constexpr int kAddChildMenuItemId = 363;
 
-// The three lists of a freshly shown dialog, one node a line in UTF-8,
-// indented by depth under the captions of their pages.
+// The lists of a freshly shown dialog, one node a line in UTF-8, indented by
+// depth under the captions of their pages, with the check boxes that are
+// ticked; the recipient page only when it differs from its defaults.
 std::string SettingsListing(const SettingsDialogModel& model);
 
 }  // namespace pw

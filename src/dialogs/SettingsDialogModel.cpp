@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 namespace pw {
 
@@ -37,6 +40,8 @@ constexpr AddCommand kAddFeelingKeyword{"意志確認キーワード", "意志�
                                         "キーワードを入力して下さい。 （ 例：結婚しよう ） "};
 constexpr AddCommand kAddDomain{"ドメイン", "新規ドメインの追加(&A)",
                                 "ドメインを入力して下さい。 （ 例：example.co.jp ） "};
+constexpr AddCommand kAddInternalDomain{"社内ドメイン", "社内ドメインの追加(&A)",
+                                        "社内ドメインを入力して下さい。 （ 例：example.co.jp ） "};
 constexpr AddCommand kAddMessage{"意志確認メッセージ", "意志確認メッセージ\r\nの追加(&N)",
                                  "メッセージを入力して下さい。 （ 例：本当に愛しているのか？ ） "};
 
@@ -93,7 +98,9 @@ std::string ProposedText(const SettingsTree& tree, const std::string& base) {
 }
 
 SettingsDialogModel::SettingsDialogModel(const SettingsStore& store, SettingsDialogServices services)
-    : store_(store), services_(std::move(services)) {}
+    : store_(store),
+      services_(std::move(services)),
+      bccThresholdText_(std::to_string(checks::RecipientRules::kDefaultBccThreshold)) {}
 
 std::string SettingsDialogModel::DomainTreeHint() {
   return Utf8ToAnsi(
@@ -117,6 +124,8 @@ const SettingsTree& SettingsDialogModel::Tree(SettingsPage page) const {
       return lists_.attachmentKeywords;
     case SettingsPage::FeelingKeywords:
       return lists_.feelingKeywords;
+    case SettingsPage::Recipients:
+      return lists_.recipients.internalDomains;
     case SettingsPage::Signatures:
       break;
   }
@@ -156,6 +165,7 @@ void SettingsDialogModel::Open() {
     session_.keepReason = OldFileReason::Unreadable;
     ReportError(ErrorText(e));
   }
+  bccThresholdText_ = std::to_string(lists_.recipients.switches.bccThreshold);
   ShowSignatureOf(lists_.signatures.Selected());
   lists_.signatures.ExpandAll();
   lists_.attachmentKeywords.ExpandAll();
@@ -176,6 +186,11 @@ CommandState SettingsDialogModel::State(SettingsCommand command) const {
     case SettingsPage::AttachmentKeywords:
       if (command == SettingsCommand::Add) return {true, true};
       if (command == SettingsCommand::Delete) return {true, !tree.Empty()};
+      return kHidden;
+    case SettingsPage::Recipients:
+      if (command == SettingsCommand::Add) return {true, true};
+      // Deleting asks first, so it waits for a domain to be chosen.
+      if (command == SettingsCommand::Delete) return {true, selected != nullptr};
       return kHidden;
     case SettingsPage::FeelingKeywords:
       break;
@@ -223,6 +238,9 @@ void SettingsDialogModel::RunAdd() {
   } else if (page_ == SettingsPage::FeelingKeywords) {
     add = &kAddFeelingKeyword;
     image = kImageFeelingKeyword;
+  } else if (page_ == SettingsPage::Recipients) {
+    add = &kAddInternalDomain;
+    image = kImageInternalDomain;
   } else {
     return;
   }
@@ -275,6 +293,10 @@ void SettingsDialogModel::RunDelete() {
 }
 
 bool SettingsDialogModel::Close(bool ok) {
+  if (ok && !BccThresholdValid()) {
+    ReportError(BccThresholdRefusal());
+    return false;
+  }
   if (ok) savesOnClose_ = true;
   return SaveBeforeClosing(ok);
 }
@@ -314,6 +336,77 @@ bool SettingsDialogModel::ScopeSwitchOn(SettingsPage page, ScopeSwitch which) co
 
 void SettingsDialogModel::SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on) {
   if (bool* value = SwitchOf(lists_.scope.switches, page, which)) *value = on;
+}
+
+namespace {
+
+bool RecipientSwitches::*SwitchMember(RecipientSwitch which) {
+  switch (which) {
+    case RecipientSwitch::OnlySeveralDomains:
+      return &RecipientSwitches::onlySeveralDomains;
+    case RecipientSwitch::BccGuard:
+      return &RecipientSwitches::bccGuard;
+    case RecipientSwitch::ConfirmOutside:
+      break;
+  }
+  return &RecipientSwitches::confirmOutside;
+}
+
+}  // namespace
+
+std::string SettingsDialogModel::RecipientSwitchCaption(RecipientSwitch which) {
+  switch (which) {
+    case RecipientSwitch::OnlySeveralDomains:
+      return Utf8ToAnsi("社外のドメインが2つ以上のときだけ(&M)");
+    case RecipientSwitch::BccGuard:
+      return Utf8ToAnsi("社外の宛先が多ければ Bcc を勧める(&B)");
+    case RecipientSwitch::ConfirmOutside:
+      break;
+  }
+  return Utf8ToAnsi("社外の宛先があるとき確認する(&R)");
+}
+
+std::string SettingsDialogModel::RecipientGroupCaption() { return Utf8ToAnsi("社内ドメインと宛先の確認"); }
+
+std::string SettingsDialogModel::RecipientHelpText() {
+  return Utf8ToAnsi(
+      "あなたの会社のドメインを\r\n"
+      "社内ドメインとして登録してください。\r\n"
+      "\r\n"
+      " ・ example.co.jp\r\n"
+      "      そのドメイン\r\n"
+      " ・ *.example.co.jp\r\n"
+      "      その下のドメインすべて\r\n"
+      "\r\n"
+      "それ以外の宛先を社外の宛先として、\r\n"
+      "下で選んだ確認を送信前に行います。");
+}
+
+std::string SettingsDialogModel::BccThresholdCaption() { return Utf8ToAnsi("社外の宛先(&N)："); }
+
+std::string SettingsDialogModel::BccThresholdUnit() { return Utf8ToAnsi("件以上（1～999）"); }
+
+std::string SettingsDialogModel::BccThresholdRefusal() {
+  return Utf8ToAnsi("Bcc を勧める社外の宛先の数には、1 から 999 までの数を入力して下さい。");
+}
+
+bool SettingsDialogModel::RecipientSwitchOn(RecipientSwitch which) const {
+  return lists_.recipients.switches.*SwitchMember(which);
+}
+
+void SettingsDialogModel::SetRecipientSwitch(RecipientSwitch which, bool on) {
+  lists_.recipients.switches.*SwitchMember(which) = on;
+}
+
+void SettingsDialogModel::SetBccThresholdText(const std::string& ansiText) {
+  bccThresholdText_ = ansiText;
+  if (const std::optional<int> count = schema::ParseBccThreshold(AnsiToUtf16(ansiText))) {
+    lists_.recipients.switches.bccThreshold = *count;
+  }
+}
+
+bool SettingsDialogModel::BccThresholdValid() const {
+  return schema::ParseBccThreshold(AnsiToUtf16(bccThresholdText_)).has_value();
 }
 
 }  // namespace pw

@@ -16,13 +16,16 @@ namespace pw {
 
 class SettingsStore;
 
-enum class SettingsPage { Signatures, AttachmentKeywords, FeelingKeywords };
+enum class SettingsPage { Signatures, AttachmentKeywords, FeelingKeywords, Recipients };
 
 enum class SettingsCommand { Add, Delete, AddChild };
 
 // The two check boxes of each keyword page: what its check leaves out of the
 // body.
 enum class ScopeSwitch { Quotes, Signature };
+
+// The check boxes of the recipient page.
+enum class RecipientSwitch { ConfirmOutside, OnlySeveralDomains, BccGuard };
 
 struct CommandState {
   bool visible = true;
@@ -87,15 +90,35 @@ class SettingsDialogModel {
   // The page's check box caption, ANSI, with its mnemonic.
   static std::string ScopeSwitchCaption(ScopeSwitch which);
   // Whether the page has the check boxes: the attachment and feeling pages.
-  static bool HasScopeSwitches(SettingsPage page) { return page != SettingsPage::Signatures; }
+  static bool HasScopeSwitches(SettingsPage page) {
+    return page == SettingsPage::AttachmentKeywords || page == SettingsPage::FeelingKeywords;
+  }
   // The check box's state; a save after OK stores it with the lists.
   bool ScopeSwitchOn(SettingsPage page, ScopeSwitch which) const;
   void SetScopeSwitch(SettingsPage page, ScopeSwitch which, bool on);
 
+  // The recipient page: its texts (ANSI, captions with their mnemonics), its
+  // check boxes, and the count of outside addresses from which the Bcc guard
+  // warns, as typed. A count that is no number from 1 to 999 keeps OK from
+  // closing the dialog; until it is one, the last good count stands.
+  static std::string RecipientSwitchCaption(RecipientSwitch which);
+  static std::string RecipientGroupCaption();
+  static std::string RecipientHelpText();
+  static std::string BccThresholdCaption();
+  static std::string BccThresholdUnit();
+  static std::string BccThresholdRefusal();
+  static constexpr int kBccThresholdDigits = 3;
+  bool RecipientSwitchOn(RecipientSwitch which) const;
+  void SetRecipientSwitch(RecipientSwitch which, bool on);
+  const std::string& BccThresholdText() const { return bccThresholdText_; }
+  void SetBccThresholdText(const std::string& ansiText);
+  bool BccThresholdValid() const;
+
   // Whether closing saves the lists: from OK on, for the rest of the showing.
   bool SavesOnClose() const { return savesOnClose_; }
   // Ends the showing, after OK (`ok`) or after Cancel and the close box.
-  // True when the dialog may close. Once OK was pressed the lists are saved
+  // True when the dialog may close. OK with a count out of range is refused
+  // with a message, and nothing is saved. Once OK was pressed the lists are saved
   // first; a failed save after OK is reported and keeps the dialog open, and
   // after Cancel or the close box it asks whether to close without saving.
   bool Close(bool ok);
@@ -114,6 +137,7 @@ class SettingsDialogModel {
   SettingsSession session_;
   SettingsPage page_ = SettingsPage::Signatures;
   std::string preview_;
+  std::string bccThresholdText_;
   bool savesOnClose_ = false;
 };
 

@@ -41,13 +41,15 @@ constexpr int kFooterTop = kClientHeight - 38;
 constexpr int kSignaturePageId = 351;
 constexpr int kAttachmentPageId = 352;
 constexpr int kFeelingPageId = 353;
+constexpr int kRecipientPageId = 354;
 constexpr int kDomainGroupId = 371;
 constexpr int kSignatureGroupId = 372;
 constexpr int kAttachmentGroupId = 373;
 constexpr int kFeelingGroupId = 374;
+constexpr int kRecipientGroupId = 375;
 
-constexpr std::array<SettingsPage, 3> kPages = {SettingsPage::Signatures, SettingsPage::AttachmentKeywords,
-                                               SettingsPage::FeelingKeywords};
+constexpr std::array<SettingsPage, 4> kPages = {SettingsPage::Signatures, SettingsPage::AttachmentKeywords,
+                                               SettingsPage::FeelingKeywords, SettingsPage::Recipients};
 
 NodeId ItemNode(HWND tree, HTREEITEM item) {
   if (item == nullptr) return 0;
@@ -77,8 +79,9 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
   // window holding controls is no tab stop itself, and the tab strip must be
   // one. Clipping keeps it from painting over them.
   tabs_ = AddChild(WC_TABCONTROLW, kSettingsPagesId, {1, 1, 591, 366}, WS_TABSTOP | WS_CLIPSIBLINGS);
-  const char* captions[] = {"署名をポストワーデン", "添付ファイルをポストワーデン", "気持ちをポストワーデン"};
-  for (int i = 0; i < 3; ++i) {
+  const char* captions[] = {"署名をポストワーデン", "添付ファイルをポストワーデン", "気持ちをポストワーデン",
+                            "宛先をポストワーデン"};
+  for (int i = 0; i < static_cast<int>(kPages.size()); ++i) {
     std::wstring caption = WideText(A(captions[i]));
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -143,6 +146,18 @@ SettingsDialogView::SettingsDialogView(HWND ownerWindow, SettingsDialogModel& mo
     c.deleteNode = AddButton(kDeleteSelectedButtonId, {4 + 12, 4 + 264, 280, 25}, A("意志確認キーワードの削除(&D)"), c.page);
     c.addChildNode = AddButton(kAddMessageButtonId, {4 + 12, 4 + 296, 280, 25}, A("意志確認メッセージの追加(&N)"), c.page);
     AddScopeSwitches(SettingsPage::FeelingKeywords, kFeelingSkipQuotesId, kFeelingSkipSignatureId, feelingHelp);
+  }
+  {
+    PageControls& c = Controls(SettingsPage::Recipients);
+    c.page = AddPage(kRecipientPageId, area);
+    AddGroupBox(kRecipientGroupId, {4, 4, 571, 329}, SettingsDialogModel::RecipientGroupCaption(), c.page);
+    c.tree = AddTree(kInternalDomainTreeId, {4 + 8, 4 + 17, 280, 236}, c.page);
+    HWND recipientHelp = AddHelpText(kRecipientHelpId, {4 + 308, 4 + 20, 257, 140},
+                                     SettingsDialogModel::RecipientHelpText(), GetSysColor(COLOR_WINDOWTEXT), c.page);
+    c.addNode = AddButton(kAddInternalDomainButtonId, {4 + 12, 4 + 264, 280, 25}, A("社内ドメインの追加(&A)"), c.page);
+    c.deleteNode = AddButton(kDeleteInternalDomainButtonId, {4 + 12, 4 + 296, 280, 25}, A("社内ドメインの削除(&D)"),
+                             c.page);
+    AddRecipientSwitches(recipientHelp);
   }
   for (const SettingsPage page : kPages) {
     PageControls& c = Controls(page);
@@ -232,6 +247,62 @@ void SettingsDialogView::ShowScopeSwitches() {
   }
 }
 
+void SettingsDialogView::AddRecipientSwitches(HWND helpText) {
+  const PageControls& c = Controls(SettingsPage::Recipients);
+  RECT help{};
+  GetWindowRect(helpText, &help);
+  MapWindowPoints(nullptr, c.page, reinterpret_cast<POINT*>(&help), 2);
+  constexpr int kLeft = 4 + 308;
+  constexpr int kWidth = 257;
+  constexpr int kHeight = 20;
+  constexpr int kStep = 22;
+  // The narrowing only means something under the confirmation, so it sits
+  // indented below it.
+  constexpr int kIndent = 16;
+  int top = static_cast<int>(help.bottom) + 6;
+  const std::pair<RecipientSwitch, int> boxes[] = {{RecipientSwitch::ConfirmOutside, kConfirmOutsideId},
+                                                   {RecipientSwitch::OnlySeveralDomains, kOnlySeveralDomainsId},
+                                                   {RecipientSwitch::BccGuard, kBccGuardId}};
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    const auto [which, id] = boxes[i];
+    const int indent = which == RecipientSwitch::OnlySeveralDomains ? kIndent : 0;
+    HWND box = AddChild(L"BUTTON", id, {kLeft + indent, top, kWidth - indent, kHeight}, WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                        SettingsDialogModel::RecipientSwitchCaption(which), c.page);
+    recipientSwitches_[i] = {box, which};
+    OnClick(box, [this, box, which] {
+      model_.SetRecipientSwitch(which, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    });
+    top += kStep;
+  }
+  // The count belongs to the Bcc guard: indented below it, the label's
+  // mnemonic taking the focus to the box.
+  top += 4;
+  HWND label = AddLabel(kBccThresholdLabelId, {kLeft + kIndent, top + 3, 0, 0}, SettingsDialogModel::BccThresholdCaption(),
+                        ui::LabelSize::ToText, c.page);
+  RECT labelRect{};
+  GetWindowRect(label, &labelRect);
+  MapWindowPoints(nullptr, c.page, reinterpret_cast<POINT*>(&labelRect), 2);
+  const int boxLeft = static_cast<int>(labelRect.right) + 4;
+  bccThreshold_ = AddChild(L"EDIT", kBccThresholdId, {boxLeft, top, 36, kHeight},
+                           WS_TABSTOP | ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, {}, c.page);
+  SendMessageW(bccThreshold_, EM_SETLIMITTEXT, SettingsDialogModel::kBccThresholdDigits, 0);
+  AddLabel(kBccThresholdUnitId, {boxLeft + 36 + 4, top + 3, 0, 0}, SettingsDialogModel::BccThresholdUnit(),
+           ui::LabelSize::ToText, c.page);
+}
+
+void SettingsDialogView::ShowRecipientSwitches() {
+  for (const auto& [box, which] : recipientSwitches_) {
+    SendMessageW(box, BM_SETCHECK, model_.RecipientSwitchOn(which) ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  SetText(bccThreshold_, model_.BccThresholdText());
+}
+
+void SettingsDialogView::OnCommand(int id, int code, HWND control) {
+  if (id == kBccThresholdId && control == bccThreshold_ && code == EN_CHANGE) {
+    model_.SetBccThresholdText(Text(bccThreshold_));
+  }
+}
+
 void SettingsDialogView::AddHint(HWND control, const std::string& ansiText) {
   if (hints_ == nullptr) return;
   std::wstring text = WideText(ansiText);
@@ -254,10 +325,21 @@ void SettingsDialogView::FormShow() {
   model_.Open();
   SyncAll();
   ShowScopeSwitches();
+  ShowRecipientSwitches();
   ApplyCommandStates();
 }
 
-bool SettingsDialogView::OnClosing(int result) { return model_.Close(result == ui::kResultOk); }
+bool SettingsDialogView::OnClosing(int result) {
+  const bool ok = result == ui::kResultOk;
+  if (model_.Close(ok)) return true;
+  // A refused count: back to it, selected, so that typing replaces it.
+  if (ok && !model_.BccThresholdValid()) {
+    ShowPage(SettingsPage::Recipients);
+    FocusControl(bccThreshold_);
+    SendMessageW(bccThreshold_, EM_SETSEL, 0, -1);
+  }
+  return false;
+}
 
 void SettingsDialogView::OnIdle() { ApplyCommandStates(); }
 
@@ -320,7 +402,7 @@ LRESULT SettingsDialogView::OnNotify(NMHDR* header) {
   if (header->hwndFrom == tabs_) {
     if (header->code == TCN_SELCHANGE) {
       const int index = TabCtrl_GetCurSel(tabs_);
-      if (index >= 0 && index < 3) ShowPage(kPages[static_cast<std::size_t>(index)]);
+      if (index >= 0 && index < static_cast<int>(kPages.size())) ShowPage(kPages[static_cast<std::size_t>(index)]);
     }
     return 0;
   }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "ui/Form_win.h"
 #include "dialogs/SettingsDialogModel.h"
@@ -27,6 +28,7 @@ class SettingsDialogView : public ui::Form {
   void OnIdle() override;
   bool PreTranslateMessage(MSG& msg) override;
   LRESULT OnNotify(NMHDR* header) override;
+  void OnCommand(int id, int code, HWND control) override;
   void OnContextMenu(HWND control, int screenX, int screenY) override;
 
  private:
@@ -51,6 +53,9 @@ class SettingsDialogView : public ui::Form {
   // its lowest buttons.
   void AddScopeSwitches(SettingsPage page, int quoteId, int signId, HWND helpText);
   void ShowScopeSwitches();
+  // The recipient page's check boxes and count under its help text.
+  void AddRecipientSwitches(HWND helpText);
+  void ShowRecipientSwitches();
   void AboutClicked();
 
   static int PageIndex(SettingsPage page) { return static_cast<int>(page); }
@@ -76,7 +81,9 @@ class SettingsDialogView : public ui::Form {
   HWND cancelButton_ = nullptr;
   HWND hints_ = nullptr;
   ui::OwnedImageList treeImages_;
-  std::array<PageControls, 3> pages_;
+  std::array<PageControls, 4> pages_;
+  std::array<std::pair<HWND, RecipientSwitch>, 3> recipientSwitches_{};
+  HWND bccThreshold_ = nullptr;
 };
 
 }  // namespace pw

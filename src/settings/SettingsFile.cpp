@@ -131,6 +131,115 @@ std::optional<KeptXml> ScopeToWrite(const KeywordScopeSettings& scope) {
   return element;
 }
 
+struct RecipientAttribute {
+  const char16_t* name;
+  bool RecipientSwitches::*which;
+};
+constexpr RecipientAttribute kRecipientSwitchAttributes[] = {
+    {schema::kConfirmOutside, &RecipientSwitches::confirmOutside},
+    {schema::kOnlySeveralDomains, &RecipientSwitches::onlySeveralDomains},
+    {schema::kBccGuard, &RecipientSwitches::bccGuard},
+};
+
+void ReadRecipients(const xml::Node& root, SettingsLists& lists) {
+  const std::vector<xml::NodePtr> elements = root.ChildElements(schema::kRecipientElement);
+  if (elements.empty()) return;
+  const xml::Node& element = *elements.front();
+  RecipientCheckSettings& recipients = lists.recipients;
+  for (const RecipientAttribute& attribute : kRecipientSwitchAttributes) {
+    recipients.loaded.*attribute.which = schema::SwitchOn(element.Attribute(attribute.name));
+  }
+  recipients.loaded.bccThreshold = schema::ReadBccThreshold(element.Attribute(schema::kBccThreshold));
+  recipients.switches = recipients.loaded;
+  for (const xml::NodePtr& domain : element.ChildElements(schema::kInternalDomain)) {
+    const TreeNode* node = recipients.internalDomains.AddRoot(schema::OwnTextAnsi(*domain), kImageInternalDomain);
+    recipients.loadedDomains.push_back(node->Id());
+    recipients.domainElements.emplace(node->Id(), KeepElement(*domain));
+  }
+  recipients.element = KeepElement(element);
+}
+
+std::vector<NodeId> DomainIds(const SettingsTree& tree) {
+  std::vector<NodeId> ids;
+  for (std::size_t i = 0; i < tree.RootCount(); ++i) ids.push_back(tree.Root(i)->Id());
+  return ids;
+}
+
+void SetAttribute(KeptXmlItem& open, const std::u16string& name, const std::u16string& value) {
+  auto it = std::find_if(open.attributes.begin(), open.attributes.end(),
+                         [&](const auto& pair) { return pair.first == name; });
+  if (it != open.attributes.end()) it->second = value;
+  else open.attributes.emplace_back(name, value);
+}
+
+// The element's internal domains give way to the listed ones, in the place
+// of the first of them (at the end when it had none); its other content
+// stays, and so does each listed domain's own element as it was read.
+void ReplaceInternalDomains(KeptXml& element, const RecipientCheckSettings& recipients) {
+  KeptXml items;
+  for (std::size_t i = 0; i < recipients.internalDomains.RootCount(); ++i) {
+    const TreeNode& domain = *recipients.internalDomains.Root(i);
+    const auto read = recipients.domainElements.find(domain.Id());
+    if (read != recipients.domainElements.end()) {
+      items.insert(items.end(), read->second.begin(), read->second.end());
+      continue;
+    }
+    items.push_back({KeptXmlItem::Kind::Open, schema::kInternalDomain, {}, {}});
+    items.push_back({KeptXmlItem::Kind::Text, AnsiToUtf16(domain.Text()), {}, {}});
+    items.push_back({KeptXmlItem::Kind::Close, {}, {}, {}});
+  }
+  KeptXml rebuilt;
+  std::optional<std::size_t> insertAt;
+  std::size_t depth = 0;
+  std::size_t skippedDepth = 0;  // the depth of an internal domain being left out, or 0
+  for (std::size_t i = 0; i < element.size(); ++i) {
+    KeptXmlItem& item = element[i];
+    const bool opens = item.kind == KeptXmlItem::Kind::Open;
+    const bool closes = item.kind == KeptXmlItem::Kind::Close;
+    if (opens) ++depth;
+    if (opens && depth == 2 && skippedDepth == 0 && item.text == schema::kInternalDomain) {
+      skippedDepth = depth;
+      if (!insertAt) insertAt = rebuilt.size();
+    }
+    const bool skipping = skippedDepth != 0;
+    if (closes && depth == 1 && !insertAt) insertAt = rebuilt.size();
+    if (closes) {
+      if (depth == skippedDepth) skippedDepth = 0;
+      --depth;
+    }
+    if (!skipping) rebuilt.push_back(std::move(item));
+  }
+  rebuilt.insert(rebuilt.begin() + static_cast<std::ptrdiff_t>(insertAt.value_or(rebuilt.size())), items.begin(),
+                 items.end());
+  element = std::move(rebuilt);
+}
+
+// The element as read with what the user changed, or a new one once the
+// settings differ from the defaults; none when the file had none and they
+// do not.
+std::optional<KeptXml> RecipientsToWrite(const RecipientCheckSettings& recipients) {
+  const bool kept = recipients.element && !recipients.element->empty();
+  KeptXml element;
+  if (kept) {
+    element = *recipients.element;
+    if (DomainIds(recipients.internalDomains) != recipients.loadedDomains) ReplaceInternalDomains(element, recipients);
+  } else {
+    if (recipients.switches == RecipientSwitches{} && recipients.internalDomains.Empty()) return std::nullopt;
+    element = {{KeptXmlItem::Kind::Open, schema::kRecipientElement, {}, {}}, {KeptXmlItem::Kind::Close, {}, {}, {}}};
+    ReplaceInternalDomains(element, recipients);
+  }
+  KeptXmlItem& open = element.front();
+  for (const RecipientAttribute& attribute : kRecipientSwitchAttributes) {
+    const bool on = recipients.switches.*attribute.which;
+    if (kept && on == recipients.loaded.*attribute.which) continue;
+    SetAttribute(open, attribute.name, on ? schema::kSwitchOn : schema::kSwitchOff);
+  }
+  if (!kept || recipients.switches.bccThreshold != recipients.loaded.bccThreshold) {
+    SetAttribute(open, schema::kBccThreshold, schema::BccThresholdText(recipients.switches.bccThreshold));
+  }
+  return element;
+}
+
 void ReadDocument(const xml::Document& document, SettingsLists& lists, SettingsSession& session) {
   const xml::NodePtr root = document.DocumentElement();
   if (!root) return;
@@ -158,6 +267,7 @@ void ReadDocument(const xml::Document& document, SettingsLists& lists, SettingsS
   }
 
   ReadScope(*root, lists);
+  ReadRecipients(*root, lists);
 
   for (const xml::NodePtr& group : root->ChildElements(schema::kFeelingGroup)) {
     for (const xml::NodePtr& keyword : group->ChildElements(schema::kFeelingKeyword)) {
@@ -223,6 +333,9 @@ std::unique_ptr<xml::Document> BuildDocument(const SettingsLists& lists, const S
   }
 
   if (const std::optional<KeptXml> scope = ScopeToWrite(lists.scope)) AppendKept(*document, *root, *scope);
+  if (const std::optional<KeptXml> recipients = RecipientsToWrite(lists.recipients)) {
+    AppendKept(*document, *root, *recipients);
+  }
   return document;
 }
 

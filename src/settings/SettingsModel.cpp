@@ -88,6 +88,16 @@ void SettingsLists::Clear() {
   attachmentKeywords.Clear();
   feelingKeywords.Clear();
   scope = KeywordScopeSettings{};
+  recipients.Clear();
+}
+
+void RecipientCheckSettings::Clear() {
+  internalDomains.Clear();
+  switches = {};
+  loaded = {};
+  loadedDomains.clear();
+  domainElements.clear();
+  element.reset();
 }
 
 }  // namespace pw

@@ -6,6 +6,7 @@
 // is never reused within their tree.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "checks/KeywordScope.h"
+#include "checks/RecipientRules.h"
 #include "settings/MailboxSignature.h"
 
 namespace pw {
@@ -24,6 +26,9 @@ enum NodeImage : int {
   kImageSignature = 2,
   kImageDomain = 3,
   kImageMessage = 4,
+  // The recipient page's internal domains look like the signatures' domains;
+  // their tree holds nothing else, so the picture tells no kinds apart there.
+  kImageInternalDomain = kImageDomain,
 };
 
 using NodeId = std::uint64_t;
@@ -146,6 +151,33 @@ struct KeywordScopeSettings {
   std::optional<KeptXml> element;
 };
 
+// The recipient check's switches and count as the dialog edits them.
+struct RecipientSwitches {
+  bool confirmOutside = false;
+  bool onlySeveralDomains = false;
+  bool bccGuard = false;
+  int bccThreshold = checks::RecipientRules::kDefaultBccThreshold;
+
+  bool operator==(const RecipientSwitches&) const = default;
+};
+
+// The recipient check's settings as edited, with their element as the file
+// held it. A file without the element gets one only once the settings differ
+// from the defaults (a switch on, an internal domain listed, another count);
+// a file with it gets it back as read but for what was changed.
+struct RecipientCheckSettings {
+  SettingsTree internalDomains;  // roots only (kImageInternalDomain)
+  RecipientSwitches switches;
+  RecipientSwitches loaded;
+  // The internal domains as read: their nodes in order, and each one's
+  // element, written back as read while its node is listed.
+  std::vector<NodeId> loadedDomains;
+  std::map<NodeId, KeptXml> domainElements;
+  std::optional<KeptXml> element;
+
+  void Clear();
+};
+
 // The three lists of one showing of the settings dialog. It owns the
 // signatures of that showing, which go with it.
 class SettingsLists {
@@ -154,6 +186,7 @@ class SettingsLists {
   SettingsTree attachmentKeywords;  // attachment keywords (image 0)
   SettingsTree feelingKeywords;     // feeling keywords (image 1) with messages (image 4)
   KeywordScopeSettings scope;
+  RecipientCheckSettings recipients;
 
   void Clear();
 };

@@ -1,5 +1,6 @@
 #include "settings/SettingsSchema.h"
 
+#include "checks/RecipientRules.h"
 #include "platform/text.h"
 #include "platform/xml.h"
 
@@ -80,6 +81,28 @@ bool PlainTextOnly(const xml::Node& element) {
 bool LeadsWithTextOrElement(const xml::Node& element) {
   const xml::NodePtr first = element.FirstChild();
   return !first || first->Kind() == xml::NodeKind::Text || first->Kind() == xml::NodeKind::Element;
+}
+
+std::optional<int> ParseBccThreshold(std::u16string_view text) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c - u'0');
+    if (value > checks::RecipientRules::kMaximumBccThreshold) return std::nullopt;
+  }
+  if (value < checks::RecipientRules::kMinimumBccThreshold) return std::nullopt;
+  return value;
+}
+
+int ReadBccThreshold(const std::optional<std::u16string>& value) {
+  const std::optional<int> parsed = value ? ParseBccThreshold(*value) : std::nullopt;
+  return parsed.value_or(checks::RecipientRules::kDefaultBccThreshold);
+}
+
+std::u16string BccThresholdText(int threshold) {
+  const std::string digits = std::to_string(threshold);
+  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace pw::schema

@@ -142,5 +142,13 @@ bool PlainTextOnly(const xml::Node& element);
 // LeadingTextNode read it alike.
 bool LeadsWithTextOrElement(const xml::Node& element);
 
+// The recipient element's count as the settings dialog reads and writes it:
+// decimal digits only, from 1 to 999. Any other spelling, or none, stands for
+// the default; a save leaves such a spelling as it was unless the user
+// changes the count.
+std::optional<int> ParseBccThreshold(std::u16string_view text);
+int ReadBccThreshold(const std::optional<std::u16string>& value);
+std::u16string BccThresholdText(int threshold);
+
 }  // namespace schema
 }  // namespace pw

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,14 +41,14 @@ constexpr char kSettings[] =
     "<config_group_of_custmized><keyword_of_custmized>sorry<message_of_custmized>really?</message_of_custmized>"
     "</keyword_of_custmized></config_group_of_custmized></config_root>";
 
-constexpr int kPageIds[] = {351, 352, 353};  // the three pages, in order
+constexpr int kPageIds[] = {351, 352, 353, 354};  // the pages, in order
 
 int FocusedId() { return GetFocus() != nullptr ? GetDlgCtrlID(GetFocus()) : 0; }
 
 // The page in view: the tab strip's choice, which must be the one page shown.
 int PageInView(HWND form) {
   const int selected = TabCtrl_GetCurSel(Find(form, kSettingsPagesId));
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kPageIds)); ++i) {
     if ((IsWindowVisible(Find(form, kPageIds[i])) != FALSE) != (i == selected)) return -1;
   }
   return selected;
@@ -105,6 +106,39 @@ TEST_F(SettingsDialogKeyboardTest, TabAndShiftTabGoRoundThePageTheFooterAndTheTa
   EXPECT_TRUE(intact);
 }
 
+// The recipient page in the round: from its list over its buttons (delete
+// waits for a chosen domain), its check boxes and the count to the footer,
+// the tab strip and back, both ways, and nowhere is the focus held.
+TEST_F(SettingsDialogKeyboardTest, TabGoesRoundTheRecipientPageBothWays) {
+  std::vector<Chord> keys = {{{VK_CONTROL}, VK_PRIOR}};
+  for (int i = 0; i < 10; ++i) keys.push_back({{}, VK_TAB});
+  for (int i = 0; i < 10; ++i) keys.push_back({{VK_SHIFT}, VK_TAB});
+  std::vector<int> focus;
+  size_t next = 0;
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        if (next > 0) focus.push_back(FocusedId());
+        if (next == keys.size()) {
+          drivers::Click(Find(form, kCancelButtonId));
+          return true;
+        }
+        PressChord(keys[next].held, keys[next].key);
+        ++next;
+        return false;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  const std::vector<int> round = {kInternalDomainTreeId, kAddInternalDomainButtonId, kConfirmOutsideId,
+                                  kOnlySeveralDomainsId, kBccGuardId,                kBccThresholdId,
+                                  kAboutButtonId,        kOkButtonId,                kCancelButtonId,
+                                  kSettingsPagesId,      kInternalDomainTreeId};
+  std::vector<int> expected = round;
+  expected.insert(expected.end(), round.rbegin() + 1, round.rend());
+  EXPECT_EQ(focus, expected);
+}
+
 // Each key from where the focus is: the page that must be in view after it,
 // and where the focus must then be (a focus on a page that goes out of view
 // moves to the first control of the new one).
@@ -120,15 +154,20 @@ TEST_F(SettingsDialogKeyboardTest, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywher
       {0, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kSignatureTreeId},
       {0, {{VK_CONTROL}, VK_NEXT}, 1, kAttachmentTreeId},
       {0, {{VK_CONTROL}, VK_NEXT}, 2, kFeelingTreeId},
+      {0, {{VK_CONTROL}, VK_NEXT}, 3, kInternalDomainTreeId},
       {0, {{VK_CONTROL}, VK_NEXT}, 0, kSignatureTreeId},
+      {0, {{VK_CONTROL}, VK_PRIOR}, 3, kInternalDomainTreeId},
       {0, {{VK_CONTROL}, VK_PRIOR}, 2, kFeelingTreeId},
-      {kOkButtonId, {{VK_CONTROL}, VK_TAB}, 0, kOkButtonId},
+      {kOkButtonId, {{VK_CONTROL}, VK_TAB}, 3, kOkButtonId},
+      {0, {{VK_CONTROL}, VK_TAB}, 0, kOkButtonId},
       {kPreviewId, {{VK_CONTROL}, VK_TAB}, 1, kAttachmentTreeId},
       {kAddAttachmentKeywordButtonId, {{VK_CONTROL, VK_SHIFT}, VK_TAB}, 0, kSignatureTreeId},
       {kSettingsPagesId, {{}, VK_RIGHT}, 1, kSettingsPagesId},
       {0, {{}, VK_RIGHT}, 2, kSettingsPagesId},
       {0, {{}, VK_LEFT}, 1, kSettingsPagesId},
       {kAttachmentSkipSignatureId, {{VK_CONTROL}, VK_PRIOR}, 0, kSignatureTreeId},
+      {0, {{VK_CONTROL}, VK_PRIOR}, 3, kInternalDomainTreeId},
+      {kBccThresholdId, {{VK_CONTROL}, VK_NEXT}, 0, kSignatureTreeId},
   };
   struct Seen {
     int page;
@@ -198,8 +237,24 @@ TEST_F(SettingsDialogKeyboardTest, TheFooterLabelAndEveryLineOfTheHelpTextsAreIn
         GetClientRect(label, &r);
         EXPECT_EQ(drivers::TextOf(label), L"ZENTREVA\u30DD\u30B9\u30C8\u30EF\u30FC\u30C7\u30F3\u306B\u3064\u3044\u3066");
         EXPECT_GE(r.right, TextWidth(label));
-        for (int id : {kDomainNoteId, kAttachmentHelpId, kFeelingHelpId}) {
+        for (int id : {kDomainNoteId, kAttachmentHelpId, kFeelingHelpId, kRecipientHelpId}) {
           EXPECT_TRUE(LastLineInView(Find(form, id))) << id;
+        }
+        // The recipient page's captions whole, inside its group box.
+        HWND page = GetParent(Find(form, kRecipientHelpId));
+        RECT pageArea{};
+        GetClientRect(page, &pageArea);
+        for (int id : {kConfirmOutsideId, kOnlySeveralDomainsId, kBccGuardId, kBccThresholdLabelId,
+                       kBccThresholdId, kBccThresholdUnitId}) {
+          HWND control = Find(form, id);
+          RECT r{};
+          GetWindowRect(control, &r);
+          MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+          EXPECT_LE(r.right, 4 + 571 - 4) << id;
+          EXPECT_LE(r.bottom, 4 + 329 - 4) << id;
+          const int box = id == kConfirmOutsideId || id == kOnlySeveralDomainsId || id == kBccGuardId
+                              ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 0;
+          if (id != kBccThresholdId) EXPECT_GE(r.right - r.left, TextWidth(control) + box) << id;
         }
         drivers::Click(Find(form, kCancelButtonId));
         return true;

@@ -267,7 +267,7 @@ void PrintTo(const StateCase& c, std::ostream* out) {
 class CommandStateTest : public ::testing::TestWithParam<StateCase> {
  protected:
   // Signature S1 with domain D1, signature S2; keyword K1; feeling F1 with
-  // message M1, feeling F2.
+  // message M1, feeling F2; internal domain I1.
   void Fill(SettingsLists& lists) {
     TreeNode* s1 = lists.signatures.AddRoot("S1", kImageSignature, std::make_unique<MailboxSignature>("one\r\n"));
     lists.signatures.AddChild(*s1, "D1", kImageDomain);
@@ -276,6 +276,7 @@ class CommandStateTest : public ::testing::TestWithParam<StateCase> {
     TreeNode* f1 = lists.feelingKeywords.AddRoot("F1", kImageFeelingKeyword);
     lists.feelingKeywords.AddChild(*f1, "M1", kImageMessage);
     lists.feelingKeywords.AddRoot("F2", kImageFeelingKeyword);
+    lists.recipients.internalDomains.AddRoot("I1", kImageInternalDomain);
   }
 
   static TreeNode* Named(SettingsTree& tree, const std::string& text) {
@@ -342,7 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{P::FeelingKeywords, "F1", false, true, true, true, true, false},
         StateCase{P::FeelingKeywords, "F2", false, true, true, true, true, true},
         StateCase{P::FeelingKeywords, "M1", false, true, false, true, true, false},
-        StateCase{P::FeelingKeywords, "", true, true, true, false, true, false}));
+        StateCase{P::FeelingKeywords, "", true, true, true, false, true, false},
+        StateCase{P::Recipients, "", false, true, true, false, false, false},
+        StateCase{P::Recipients, "I1", false, true, true, true, false, false},
+        StateCase{P::Recipients, "", true, true, true, false, false, false}));
 
 TEST_F(SettingsDialogTest, AFeelingKeywordWithAMessageCannotGetASecondOne) {
   WriteBytes(SettingsPath(), kTwoSignaturesFile);
@@ -622,13 +626,105 @@ TEST_F(SettingsDialogTest, TheListingShowsTheThreeListsAsLoaded) {
 
   std::string file = kTwoSignaturesFile;
   file.insert(file.find("</config_root>"), "<config_of_keyword_scope skip_quote_of_attachfile=\"1\" "
-                                           "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"1\"/>");
+                                           "skip_quote_of_custmized=\"1\" skip_sign_of_custmized=\"1\"/>"
+                                           "<config_of_recipient_check confirm_outside_recipients=\"1\" "
+                                           "bcc_guard=\"1\" bcc_guard_count=\"25\"><internal_domain>"
+                                           "example.co.jp</internal_domain></config_of_recipient_check>");
   WriteBytes(SettingsPath(), file);
   EXPECT_EQ(SettingsListing(Show()),
             "[署名をポストワーデン]\n  Work\n    work.example\n    partner.example\n"
             "[添付ファイルをポストワーデン]\n  report\n  [x] 引用行（＞で始まる行）は探さない\n"
             "[気持ちをポストワーデン]\n  sorry\n    really?\n  [x] 引用行（＞で始まる行）は探さない\n"
-            "  [x] 末尾の署名は探さない\n");
+            "  [x] 末尾の署名は探さない\n"
+            "[宛先をポストワーデン]\n  example.co.jp\n  [x] 社外の宛先があるとき確認する\n"
+            "  [x] 社外の宛先が多ければ Bcc を勧める: 25\n");
+}
+
+// The recipient page: internal domains added with the proposal of every
+// page and deleted after the same question, its check boxes and its count.
+TEST_F(SettingsDialogTest, TheRecipientPageAddsAndDeletesInternalDomainsAndKeepsItsSwitches) {
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  SettingsDialogModel& dialog = Show();
+  EXPECT_FALSE(SettingsDialogModel::HasScopeSwitches(SettingsPage::Recipients));
+  EXPECT_EQ(dialog.BccThresholdText(), "10");
+  for (const RecipientSwitch which :
+       {RecipientSwitch::ConfirmOutside, RecipientSwitch::OnlySeveralDomains, RecipientSwitch::BccGuard}) {
+    EXPECT_FALSE(dialog.RecipientSwitchOn(which));
+  }
+  dialog.SetPage(SettingsPage::Recipients);
+  SettingsTree& domains = dialog.Tree(SettingsPage::Recipients);
+  user.inputs = {std::nullopt, std::string(), std::string("example.co.jp"), A("社内ドメイン09")};
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(dialog.Execute(SettingsCommand::Add));
+  std::vector<std::string> proposals;
+  for (const std::string& proposal : user.proposals) proposals.push_back(AnsiToUtf8(proposal));
+  EXPECT_EQ(proposals, (std::vector<std::string>{"社内ドメイン01", "社内ドメイン01", "社内ドメイン01",
+                                                 "社内ドメイン01", "社内ドメイン10"}));
+  EXPECT_EQ(AnsiToUtf8(user.inputCaptions[0]), "社内ドメインの追加(&A)");
+  ASSERT_EQ(domains.RootCount(), 4u);
+  EXPECT_EQ(domains.Root(3)->Text(), A("社内ドメイン10"));
+  EXPECT_EQ(domains.Root(1)->ImageIndex(), kImageInternalDomain);
+  EXPECT_EQ(domains.Selected(), nullptr);
+  EXPECT_FALSE(dialog.Execute(SettingsCommand::Delete)) << "nothing chosen, nothing to ask";
+
+  dialog.Select(SettingsPage::Recipients, domains.Root(0));
+  user.confirms = {false, true};
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
+  EXPECT_EQ(domains.RootCount(), 4u);
+  EXPECT_TRUE(dialog.Execute(SettingsCommand::Delete));
+  ASSERT_EQ(user.confirmations.size(), 2u);
+  EXPECT_EQ(AnsiToUtf8(user.confirmations[1].text), "削除してよろしいですか？");
+  EXPECT_TRUE(user.confirmations[1].question);
+  EXPECT_EQ(domains.RootCount(), 3u);
+  EXPECT_EQ(domains.Root(0)->Text(), "example.co.jp");
+
+  dialog.SetRecipientSwitch(RecipientSwitch::OnlySeveralDomains, true);
+  dialog.SetRecipientSwitch(RecipientSwitch::BccGuard, true);
+  dialog.SetBccThresholdText("25");
+  EXPECT_TRUE(dialog.Close(true));
+  EXPECT_NE(ReadBytes(SettingsPath())
+                .find("</config_group_of_custmized><config_of_recipient_check confirm_outside_recipients=\"0\" "
+                      "only_several_outside_domains=\"1\" bcc_guard=\"1\" bcc_guard_count=\"25\">"
+                      "<internal_domain>example.co.jp</internal_domain>" +
+                      A("<internal_domain>社内ドメイン09</internal_domain><internal_domain>社内ドメイン10"
+                        "</internal_domain></config_of_recipient_check></config_root>")),
+            std::string::npos);
+
+  SettingsDialogModel& again = Show();
+  EXPECT_FALSE(again.RecipientSwitchOn(RecipientSwitch::ConfirmOutside));
+  EXPECT_TRUE(again.RecipientSwitchOn(RecipientSwitch::OnlySeveralDomains));
+  EXPECT_TRUE(again.RecipientSwitchOn(RecipientSwitch::BccGuard));
+  EXPECT_EQ(again.BccThresholdText(), "25");
+  EXPECT_EQ(again.Tree(SettingsPage::Recipients).RootCount(), 3u);
+}
+
+// OK refuses a count that is no number from 1 to 999 and saves nothing;
+// Cancel leaves whatever was typed unsaved; a good count typed after the
+// refusal is saved.
+TEST_F(SettingsDialogTest, ACountOutOfRangeKeepsOkFromClosingAndCancelStillLeaves) {
+  WriteBytes(SettingsPath(), kTwoSignaturesFile);
+  for (const char* typed : {"", "0", "1000", "12a", "-5"}) {
+    SCOPED_TRACE(typed);
+    SettingsDialogModel& dialog = Show();
+    user.errors.clear();
+    dialog.SetRecipientSwitch(RecipientSwitch::BccGuard, true);
+    dialog.SetBccThresholdText(typed);
+    EXPECT_FALSE(dialog.BccThresholdValid());
+    EXPECT_FALSE(dialog.Close(true));
+    EXPECT_FALSE(dialog.SavesOnClose());
+    EXPECT_EQ(user.errors,
+              std::vector<std::string>{A("Bcc を勧める社外の宛先の数には、1 から 999 までの数を入力して下さい。")});
+    EXPECT_EQ(ReadBytes(SettingsPath()), kTwoSignaturesFile);
+    EXPECT_TRUE(dialog.Close(false));
+    EXPECT_EQ(ReadBytes(SettingsPath()), kTwoSignaturesFile);
+  }
+
+  SettingsDialogModel& dialog = Show();
+  dialog.SetBccThresholdText("7");
+  dialog.SetBccThresholdText("0");
+  EXPECT_FALSE(dialog.Close(true));
+  dialog.SetBccThresholdText("999");
+  EXPECT_TRUE(dialog.Close(true));
+  EXPECT_NE(ReadBytes(SettingsPath()).find("bcc_guard_count=\"999\""), std::string::npos);
 }
 
 }  // namespace

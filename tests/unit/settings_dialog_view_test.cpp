@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/Checker.h"
@@ -459,6 +460,197 @@ TEST_F(SettingsDialogViewTest, TheScopeCheckBoxesAreSavedWithOkAndReachTheChecks
   EXPECT_EQ(checker.CheckFeeling(), 0);
   EXPECT_EQ(checker.CheckAttachment(), 0);
   EXPECT_TRUE(after.seen.empty());
+}
+
+// The recipient page by keyboard and mouse: an internal domain added with
+// the input dialog and its proposal, one deleted with Alt+D after the
+// question, each check box ticked by its mnemonic, the count typed, refused
+// out of range and then taken; OK writes it all.
+TEST_F(SettingsDialogViewTest, TheRecipientPageIsDrivenByItsKeysAndOkWritesIt) {
+  constexpr int kPage = 3;
+  const std::pair<int, WPARAM> switches[] = {{kConfirmOutsideId, 'R'}, {kOnlySeveralDomainsId, 'M'}, {kBccGuardId, 'B'}};
+  std::wstring refusal;
+  std::vector<FormStep> steps = {
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        SelectPage(form, kPage);
+        HWND tree = Find(form, kInternalDomainTreeId);
+        EXPECT_TRUE(IsWindowVisible(tree));
+        EXPECT_FALSE(IsWindowVisible(Find(form, kAttachmentTreeId)));
+        EXPECT_EQ(TreeView_GetCount(tree), 0u);
+        EXPECT_EQ(TextOf(Find(form, kAddInternalDomainButtonId)), W("社内ドメインの追加(&A)"));
+        EXPECT_EQ(TextOf(Find(form, kDeleteInternalDomainButtonId)), W("社内ドメインの削除(&D)"));
+        EXPECT_FALSE(IsWindowEnabled(Find(form, kDeleteInternalDomainButtonId)));
+        EXPECT_EQ(TextOf(Find(form, kConfirmOutsideId)), W("社外の宛先があるとき確認する(&R)"));
+        EXPECT_EQ(TextOf(Find(form, kOnlySeveralDomainsId)), W("社外のドメインが2つ以上のときだけ(&M)"));
+        EXPECT_EQ(TextOf(Find(form, kBccGuardId)), W("社外の宛先が多ければ Bcc を勧める(&B)"));
+        EXPECT_EQ(TextOf(Find(form, kBccThresholdLabelId)), W("社外の宛先(&N)："));
+        EXPECT_EQ(TextOf(Find(form, kBccThresholdId)), L"10");
+        EXPECT_EQ(TextOf(Find(form, kRecipientHelpId)).rfind(W("あなたの会社のドメインを"), 0), 0u);
+        for (const auto& [id, key] : switches) EXPECT_EQ(SendMessageW(Find(form, id), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        std::vector<wchar_t> letters = Mnemonics(form);
+        std::sort(letters.begin(), letters.end());
+        EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
+            << "a mnemonic of the page is used twice: " << std::string(letters.begin(), letters.end());
+        SetFocus(tree);
+        PressKey('A', true);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
+        HWND edit = Child(form, kInputKeyEditId);
+        EXPECT_EQ(TextOf(edit), W("社内ドメイン01"));
+        SetWindowTextW(edit, L"example.co.jp");
+        Click(Child(form, kInputKeyOkId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        Click(Find(form, kAddInternalDomainButtonId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
+        EXPECT_EQ(TextOf(Child(form, kInputKeyEditId)), W("社内ドメイン01"));
+        Click(Child(form, kInputKeyOkId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        HWND tree = Find(form, kInternalDomainTreeId);
+        EXPECT_EQ(TreeView_GetCount(tree), 2u);
+        TreeView_SelectItem(tree, TreeView_GetNextSibling(tree, TreeView_GetRoot(tree)));
+        SetFocus(tree);
+        PressKey('D', true);
+        return true;
+      },
+      AnswerPrompt(ui::kPromptNoId, W("確認")),
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kInternalDomainTreeId);
+        EXPECT_EQ(TreeView_GetCount(tree), 2u);
+        SetFocus(tree);
+        PressKey('D', true);
+        return true;
+      },
+      AnswerPrompt(ui::kPromptYesId),
+  };
+  for (const auto& [id, key] : switches) {
+    steps.push_back([&, key = key](HWND form) {
+      if (form == nullptr || FindPrompt() != nullptr) return false;
+      SetFocus(Find(form, kInternalDomainTreeId));
+      PressKey(key, true);
+      return true;
+    });
+    steps.push_back([&, id = id](HWND form) {
+      if (form == nullptr) return false;
+      EXPECT_EQ(SendMessageW(Find(form, id), BM_GETCHECK, 0, 0), BST_CHECKED) << id;
+      return true;
+    });
+  }
+  const std::vector<FormStep> count = {
+      // The label's mnemonic takes the focus to the box; a letter is refused,
+      // digits go in up to three, and OK refuses a zero.
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND tree = Find(form, kInternalDomainTreeId);
+        EXPECT_EQ(TreeView_GetCount(tree), 1u);
+        EXPECT_EQ(ItemText(tree, TreeView_GetRoot(tree)), L"example.co.jp");
+        SetFocus(tree);
+        PressKey('N', true);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND box = Find(form, kBccThresholdId);
+        EXPECT_EQ(GetFocus(), box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        pw::drivers::TypeText(L"x1234");
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        HWND box = Find(form, kBccThresholdId);
+        EXPECT_EQ(TextOf(box), L"123");
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        pw::drivers::TypeText(L"0");
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        EXPECT_EQ(TextOf(Find(form, kBccThresholdId)), L"0");
+        SelectPage(form, 0);
+        Click(Find(form, kOkButtonId));
+        return true;
+      },
+      [&](HWND) {
+        HWND box = pw::drivers::FindErrorBox();
+        if (box == nullptr) return false;
+        refusal = pw::drivers::MessageBoxText(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        HWND box = Find(form, kBccThresholdId);
+        EXPECT_EQ(TabCtrl_GetCurSel(Find(form, kSettingsPagesId)), kPage) << "back on the page of the count";
+        EXPECT_TRUE(IsWindowVisible(box));
+        EXPECT_EQ(GetFocus(), box);
+        EXPECT_TRUE(std::filesystem::exists(temp.Path() / "Postwarden.xml"));
+        EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings) << "nothing written on a refused OK";
+        pw::drivers::TypeText(L"25");
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        EXPECT_EQ(TextOf(Find(form, kBccThresholdId)), L"25");
+        SetFocus(Find(form, kInternalDomainTreeId));
+        Screenshot(form, L"settings-recipient-page.png");
+        Click(Find(form, kOkButtonId));
+        return true;
+      },
+  };
+  steps.insert(steps.end(), count.begin(), count.end());
+  FormDriver driver(steps);
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(refusal, W("Bcc を勧める社外の宛先の数には、1 から 999 までの数を入力して下さい。"));
+  std::string expected = kSettings;
+  expected.insert(expected.find("</config_root>"),
+                  "<config_of_recipient_check confirm_outside_recipients=\"1\" only_several_outside_domains=\"1\" "
+                  "bcc_guard=\"1\" bcc_guard_count=\"25\"><internal_domain>example.co.jp</internal_domain>"
+                  "</config_of_recipient_check>");
+  EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), expected);
+}
+
+TEST_F(SettingsDialogViewTest, CancelOnTheRecipientPageWritesNothing) {
+  FormDriver driver({
+      [&](HWND form) {
+        if (form == nullptr) return false;
+        SelectPage(form, 3);
+        Click(Find(form, kBccGuardId));
+        SetFocus(Find(form, kBccThresholdId));
+        SendMessageW(Find(form, kBccThresholdId), EM_SETSEL, 0, -1);
+        pw::drivers::TypeText(L"5");
+        Click(Find(form, kAddInternalDomainButtonId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
+        Click(Child(form, kInputKeyOkId));
+        return true;
+      },
+      [&](HWND form) {
+        if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
+        EXPECT_EQ(TreeView_GetCount(Find(form, kInternalDomainTreeId)), 1u);
+        EXPECT_EQ(SendMessageW(Find(form, kBccGuardId), BM_GETCHECK, 0, 0), BST_CHECKED);
+        Click(Find(form, kCancelButtonId));
+        return true;
+      },
+  });
+  EXPECT_EQ(OnPlugInSetup(nullptr), -1);
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(ReadBytes(temp.Ansi() + "Postwarden.xml"), kSettings);
 }
 
 TEST_F(SettingsDialogViewTest, TheAboutButtonOpensTheAboutBoxOnTheScreensCentre) {

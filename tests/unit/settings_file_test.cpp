@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "platform/text.h"
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 #include "settings_test_support.h"
 #include "unit/checks_fixture.h"
 
@@ -779,6 +783,152 @@ TEST_F(SettingsFileTest, TheScopeElementIsWrittenBackAsReadWithOnlyTheChangedSwi
   EXPECT_TRUE(checker.FindAttachment().keywords.empty());
   checker.SetSource(test::PlainMessage("k"));
   EXPECT_EQ(checker.FindAttachment().keywords.size(), 1u);
+}
+
+// The recipient element after one showing that applies `edit` and saves.
+std::string SaveRecipientsWith(const SettingsStore& store, const std::string& path,
+                               const std::function<void(RecipientCheckSettings&)>& edit) {
+  SettingsLists showing;
+  SettingsSession showingSession;
+  store.LoadSettings(showing, showingSession);
+  edit(showing.recipients);
+  store.SaveSettings(showing, showingSession);
+  return ReadBytes(path);
+}
+
+std::vector<std::string> RootTexts(const SettingsTree& tree) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < tree.RootCount(); ++i) texts.push_back(tree.Root(i)->Text());
+  return texts;
+}
+
+TEST_F(SettingsFileTest, AFileWithoutTheRecipientElementGetsItOnlyOnceSomethingDiffersFromTheDefaults) {
+  const std::string file = std::string(kHead) + kGroups + "</config_root>";
+  WriteBytes(SettingsPath(), file);
+  store->LoadSettings(lists, listsSession);
+  EXPECT_EQ(lists.recipients.switches, RecipientSwitches{});
+  EXPECT_EQ(lists.recipients.switches.bccThreshold, 10);
+  EXPECT_TRUE(lists.recipients.internalDomains.Empty());
+  EXPECT_FALSE(lists.recipients.element);
+
+  struct Case {
+    const char* what;
+    std::function<void(RecipientCheckSettings&)> edit;
+    std::string element;  // empty: none is written
+  };
+  const std::string allOff =
+      "confirm_outside_recipients=\"0\" only_several_outside_domains=\"0\" bcc_guard=\"0\" bcc_guard_count=\"10\"";
+  const Case cases[] = {
+      {"no edit", [](RecipientCheckSettings&) {}, ""},
+      {"a switch on and off again",
+       [](RecipientCheckSettings& r) {
+         r.switches.bccGuard = true;
+         r.switches.bccGuard = false;
+       },
+       ""},
+      {"the count typed as it was", [](RecipientCheckSettings& r) { r.switches.bccThreshold = 10; }, ""},
+      {"an internal domain", [](RecipientCheckSettings& r) { r.internalDomains.AddRoot("example.co.jp", 3); },
+       "<config_of_recipient_check " + allOff + "><internal_domain>example.co.jp</internal_domain>"
+       "</config_of_recipient_check>"},
+      {"another count", [](RecipientCheckSettings& r) { r.switches.bccThreshold = 999; },
+       "<config_of_recipient_check confirm_outside_recipients=\"0\" only_several_outside_domains=\"0\" "
+       "bcc_guard=\"0\" bcc_guard_count=\"999\"/>"},
+      {"every switch",
+       [](RecipientCheckSettings& r) {
+         r.switches.confirmOutside = r.switches.onlySeveralDomains = r.switches.bccGuard = true;
+         r.internalDomains.AddRoot("*.example.co.jp", 3);
+         r.internalDomains.AddRoot("a&b<c", 3);
+       },
+       "<config_of_recipient_check confirm_outside_recipients=\"1\" only_several_outside_domains=\"1\" "
+       "bcc_guard=\"1\" bcc_guard_count=\"10\"><internal_domain>*.example.co.jp</internal_domain>"
+       "<internal_domain>a&amp;b&lt;c</internal_domain></config_of_recipient_check>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(SettingsPath(), file);
+    const std::string saved = SaveRecipientsWith(*store, SettingsPath(), c.edit);
+    EXPECT_EQ(saved, std::string(kHead) + kGroups + c.element + "</config_root>");
+    EXPECT_EQ(SavesInARow(*store, SettingsPath(), 1), std::vector<std::string>{saved});
+  }
+
+  // After the scope element, and read back as written.
+  WriteBytes(SettingsPath(), file);
+  SaveWith(*store, SettingsPath(), [](KeywordScopeSettings& s) { s.switches.attachment.quotes = true; });
+  const std::string saved = SaveRecipientsWith(*store, SettingsPath(), cases[5].edit);
+  EXPECT_NE(saved.find("skip_sign_of_custmized=\"0\"/><config_of_recipient_check "), std::string::npos) << saved;
+  SettingsLists again;
+  SettingsSession againSession;
+  store->LoadSettings(again, againSession);
+  EXPECT_EQ(again.recipients.switches, (RecipientSwitches{true, true, true, 10}));
+  EXPECT_EQ(RootTexts(again.recipients.internalDomains), (std::vector<std::string>{"*.example.co.jp", "a&b<c"}));
+}
+
+TEST_F(SettingsFileTest, TheRecipientElementIsWrittenBackAsReadButForWhatTheUserChanged) {
+  const std::string head = std::string(kHead) + kGroups + "<config_of_keyword_scope skip_sign_of_custmized=\"1\"/>";
+  const std::string open =
+      "<config_of_recipient_check mine=\"a\" bcc_guard=\"yes\" bcc_guard_count=\"010\" "
+      "confirm_outside_recipients=\"1\">";
+  const std::string content =
+      "<note>kept &amp; here</note><internal_domain>Example.co.jp</internal_domain><!--c-->"
+      "<internal_domain>*.sub.example<x/></internal_domain>";
+  const std::string file = head + open + content + "</config_of_recipient_check></config_root>";
+  WriteBytes(SettingsPath(), file);
+  store->LoadSettings(lists, listsSession);
+  EXPECT_EQ(lists.recipients.switches, (RecipientSwitches{true, false, false, 10})) << "only \"1\" is on";
+  EXPECT_EQ(RootTexts(lists.recipients.internalDomains),
+            (std::vector<std::string>{"Example.co.jp", "*.sub.example"}));
+  EXPECT_FALSE(listsSession.keepOldFile) << "nothing of the element is lost on a save";
+  EXPECT_EQ(SavesInARow(*store, SettingsPath(), 2), (std::vector<std::string>{file, file}));
+
+  struct Case {
+    const char* what;
+    std::function<void(RecipientCheckSettings&)> edit;
+    std::string element;
+  };
+  const Case cases[] = {
+      {"the count", [](RecipientCheckSettings& r) { r.switches.bccThreshold = 5; },
+       "<config_of_recipient_check mine=\"a\" bcc_guard=\"yes\" bcc_guard_count=\"5\" "
+       "confirm_outside_recipients=\"1\">" + content},
+      {"two switches",
+       [](RecipientCheckSettings& r) {
+         r.switches.bccGuard = true;
+         r.switches.confirmOutside = false;
+       },
+       "<config_of_recipient_check mine=\"a\" bcc_guard=\"1\" bcc_guard_count=\"010\" "
+       "confirm_outside_recipients=\"0\">" + content},
+      {"a switch the element did not hold", [](RecipientCheckSettings& r) { r.switches.onlySeveralDomains = true; },
+       "<config_of_recipient_check mine=\"a\" bcc_guard=\"yes\" bcc_guard_count=\"010\" "
+       "confirm_outside_recipients=\"1\" only_several_outside_domains=\"1\">" + content},
+      {"one domain deleted, one added",
+       [](RecipientCheckSettings& r) {
+         r.internalDomains.Delete(r.internalDomains.Root(0));
+         r.internalDomains.AddRoot("new.example", 3);
+       },
+       open + "<note>kept &amp; here</note><internal_domain>*.sub.example<x/></internal_domain>"
+              "<internal_domain>new.example</internal_domain><!--c-->"},
+      {"every domain deleted", [](RecipientCheckSettings& r) { r.internalDomains.Clear(); },
+       open + "<note>kept &amp; here</note><!--c-->"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(SettingsPath(), file);
+    EXPECT_EQ(SaveRecipientsWith(*store, SettingsPath(), c.edit),
+              head + c.element + "</config_of_recipient_check></config_root>");
+  }
+}
+
+TEST(BccThresholdTest, OnlyDecimalDigitsFromOneTo999AreACount) {
+  const std::pair<std::u16string, std::optional<int>> cases[] = {
+      {u"1", 1},          {u"999", 999},  {u"010", 10},   {u"0000000000007", 7}, {u"0", std::nullopt},
+      {u"1000", std::nullopt}, {u"", std::nullopt}, {u" 5", std::nullopt}, {u"+5", std::nullopt},
+      {u"-1", std::nullopt}, {u"5a", std::nullopt}, {u"\uFF15", std::nullopt},
+      {u"99999999999999999999", std::nullopt}};
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(schema::ParseBccThreshold(text), expected) << Utf16ToUtf8(text);
+  }
+  EXPECT_EQ(schema::ReadBccThreshold(std::nullopt), 10);
+  EXPECT_EQ(schema::ReadBccThreshold(u"abc"), 10);
+  EXPECT_EQ(schema::ReadBccThreshold(u"25"), 25);
 }
 
 }  // namespace
