@@ -142,7 +142,7 @@ class Linter {
           Utf16ToUtf8(name) + "=" + Quoted(*value) + " counts as off: only \"1\" switches it on");
     }
     const std::optional<std::u16string> count = placed.element->Attribute(schema::kBccThreshold);
-    if (!schema::BccThresholdValue(count)) {
+    if (!count || !schema::ParseBccThreshold(*count)) {
       const std::string range = std::to_string(checks::RecipientRules::kMinimumBccThreshold) + " to " +
                                 std::to_string(checks::RecipientRules::kMaximumBccThreshold);
       const std::string fallback =

@@ -16,25 +16,12 @@ checks::KeywordScope ReadScope(const xml::Node& element) {
   return scope;
 }
 
-std::optional<int> BccThresholdValue(const std::optional<std::u16string>& value) {
-  if (!value || value->empty() || value->size() > 3) return std::nullopt;
-  int count = 0;
-  for (char16_t c : *value) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-    count = count * 10 + (c - u'0');
-  }
-  if (count < checks::RecipientRules::kMinimumBccThreshold || count > checks::RecipientRules::kMaximumBccThreshold) {
-    return std::nullopt;
-  }
-  return count;
-}
-
 checks::RecipientRules ReadRecipientRules(const xml::Node& element) {
   checks::RecipientRules rules;
   rules.confirmOutside = SwitchOn(element.Attribute(kConfirmOutside));
   rules.onlySeveralDomains = SwitchOn(element.Attribute(kOnlySeveralDomains));
   rules.bccGuard = SwitchOn(element.Attribute(kBccGuard));
-  rules.bccThreshold = BccThresholdValue(element.Attribute(kBccThreshold)).value_or(rules.bccThreshold);
+  rules.bccThreshold = ReadBccThreshold(element.Attribute(kBccThreshold));
   for (const xml::NodePtr& domain : element.ChildElements(kInternalDomain)) {
     rules.internalDomains.push_back(OwnTextAnsi(*domain));
   }

@@ -86,9 +86,6 @@ checks::KeywordScope ReadScope(const xml::Node& element);
 // switches as the scope's, the count when it is a whole number in range
 // (else the default), the entries in document order.
 checks::RecipientRules ReadRecipientRules(const xml::Node& element);
-// The count attribute's value when it is a decimal whole number from the
-// least to the most the rules allow.
-std::optional<int> BccThresholdValue(const std::optional<std::u16string>& value);
 
 // Where the checks find the elements they read, by name anywhere in the
 // document, in this order. The recipient element is read only under the root;
@@ -142,10 +139,10 @@ bool PlainTextOnly(const xml::Node& element);
 // LeadingTextNode read it alike.
 bool LeadsWithTextOrElement(const xml::Node& element);
 
-// The recipient element's count as the settings dialog reads and writes it:
-// decimal digits only, from 1 to 999. Any other spelling, or none, stands for
-// the default; a save leaves such a spelling as it was unless the user
-// changes the count.
+// The recipient element's count, as the checks, lint and the settings dialog
+// all read it: decimal digits only, from 1 to 999. Any other spelling, or
+// none, stands for the default; a save leaves such a spelling as it was
+// unless the user changes the count.
 std::optional<int> ParseBccThreshold(std::u16string_view text);
 int ReadBccThreshold(const std::optional<std::u16string>& value);
 std::u16string BccThresholdText(int threshold);
