@@ -34,6 +34,10 @@ ComposeWindow& OpenWindow() {
   return *State().windows.back();
 }
 
+void CloseWindow(ComposeWindow& window) {
+  std::erase_if(State().windows, [&](const std::unique_ptr<ComposeWindow>& open) { return open.get() == &window; });
+}
+
 namespace {
 
 bool SameHeaderName(const std::string& a, const char* b) {
