@@ -112,6 +112,8 @@ std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte
 
 std::string IgnoreCaseSortKey(std::string_view text) {
   const std::u16string wide = AnsiToUtf16(text);
+  // The call refuses an empty text; its key orders before every other.
+  if (wide.empty()) return {};
   const wchar_t* in = reinterpret_cast<const wchar_t*>(wide.data());
   const int inLen = ClampLength(wide.size());
   const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
