@@ -71,25 +71,44 @@ bool AnswerYes(const pw::PromptRequest&) { return true; }
 
 void Label(benchmark::State& state, const pwbench::Shape& shape) { state.SetLabel(shape.name); }
 
+// One send as the hook runs it: in ANSI, divided before it is widened.
+int Send(pw::Checker& checker, const Prepared& p) {
+  checker.SetSource(std::string_view(p.workload.sourceShiftJis));
+  int verdict = checker.CheckFeeling();
+  if (verdict == 0) verdict = checker.CheckAttachment();
+  if (verdict == 0) {
+    checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
+    verdict = checker.CheckSignature();
+  }
+  checker.EndRun();
+  return verdict;
+}
+
+// The first send of a session: nothing of the settings file parsed yet.
 void BM_OutgoingRun(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::SettingsStore store(p.DataFolder().c_str(), "");
-  pw::Checker checker(store, AnswerYes);
   for (auto _ : state) {
-    // As the hook hands it over: in ANSI, divided before it is widened.
-    checker.SetSource(std::string_view(p.workload.sourceShiftJis));
-    int verdict = checker.CheckFeeling();
-    if (verdict == 0) verdict = checker.CheckAttachment();
-    if (verdict == 0) {
-      checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
-      verdict = checker.CheckSignature();
-    }
-    benchmark::DoNotOptimize(verdict);
+    pw::SettingsStore store(p.DataFolder().c_str(), "");
+    pw::Checker checker(store, AnswerYes);
+    benchmark::DoNotOptimize(Send(checker, p));
   }
   Label(state, shape);
 }
 BENCHMARK(BM_OutgoingRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Every later send of the session, the settings file unchanged: what the
+// first send parsed serves it once the file's bytes are compared.
+void BM_OutgoingRunWarm(benchmark::State& state) {
+  const auto shape = ShapeOf(state.range(0));
+  const Prepared& p = Workloads().Get(shape);
+  pw::SettingsStore store(p.DataFolder().c_str(), "");
+  pw::Checker checker(store, AnswerYes);
+  Send(checker, p);
+  for (auto _ : state) benchmark::DoNotOptimize(Send(checker, p));
+  Label(state, shape);
+}
+BENCHMARK(BM_OutgoingRunWarm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeSource(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
@@ -133,18 +152,24 @@ void BM_LoadSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSettings)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// Each check on its own, as the first of a run: it loads the settings too.
+// Each check on its own, as the first of a session's first send: it loads
+// the settings too.
 template <int (pw::Checker::*Check)()>
 void BM_Check(benchmark::State& state) {
   const auto shape = ShapeOf(state.range(0));
   const Prepared& p = Workloads().Get(shape);
-  pw::SettingsStore store(p.DataFolder().c_str(), "");
-  pw::Checker checker(store, AnswerYes);
-  checker.SetSource(p.source);
-  checker.CollectRecipientDomains(p.workload.to.c_str(), "", "");
   for (auto _ : state) {
-    checker.EndRun();
-    benchmark::DoNotOptimize((checker.*Check)());
+    state.PauseTiming();
+    auto store = std::make_unique<pw::SettingsStore>(p.DataFolder().c_str(), "");
+    auto checker = std::make_unique<pw::Checker>(*store, AnswerYes);
+    checker->SetSource(p.source);
+    checker->CollectRecipientDomains(p.workload.to.c_str(), "", "");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(((*checker).*Check)());
+    state.PauseTiming();
+    checker.reset();
+    store.reset();
+    state.ResumeTiming();
   }
   Label(state, shape);
 }
@@ -167,20 +192,38 @@ void BM_CollectDomains(benchmark::State& state) {
 BENCHMARK(BM_CollectDomains)->DenseRange(0, 1);
 
 // The keyword-count curve: the attachment check on W2's body with 100, 1,000
-// and 10,000 keywords, none of them in the body.
+// and 10,000 keywords, none of them in the body; cold (a session's first
+// send, the settings file parsed) and warm (a later send, what the first
+// parsed kept while the file is the same).
 void BM_KeywordCurve(benchmark::State& state) {
   const auto shape = pwbench::W2Keywords(static_cast<size_t>(state.range(0)));
+  const bool warm = state.range(1) != 0;
   const Prepared& p = Workloads().Get(shape);
-  pw::SettingsStore store(p.DataFolder().c_str(), "");
-  pw::Checker checker(store, AnswerYes);
-  checker.SetSource(p.source);
+  std::unique_ptr<pw::SettingsStore> store;
+  std::unique_ptr<pw::Checker> checker;
+  auto start = [&] {
+    checker.reset();
+    store = std::make_unique<pw::SettingsStore>(p.DataFolder().c_str(), "");
+    checker = std::make_unique<pw::Checker>(*store, AnswerYes);
+    checker->SetSource(p.source);
+  };
+  start();
+  if (warm) checker->CheckAttachment();
   for (auto _ : state) {
-    checker.EndRun();
-    benchmark::DoNotOptimize(checker.CheckAttachment());
+    if (!warm) {
+      state.PauseTiming();
+      start();
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(checker->CheckAttachment());
+    checker->EndRun();
   }
   Label(state, shape);
 }
-BENCHMARK(BM_KeywordCurve)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeywordCurve)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"keywords", "warm"})
+    ->Unit(benchmark::kMillisecond);
 
 // The search alone on the same curve: one pass over W2's body, whatever the
 // number of keywords (the curve above also reads a settings file that grows

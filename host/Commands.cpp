@@ -56,8 +56,10 @@ const std::vector<Command>& Commands() {
       {"events", "events               deliver the events the plug-in ignores, with null arguments, and print each result",
        &RunEvents},
       {"send",
-       "send [--to TEXT] [--cc TEXT] [--bcc TEXT] [--mode N] [--press LIST|none] MESSAGE.eml\n"
-       "                       send a message through the outgoing hook: exit status 0 sent, 1 stopped;\n"
+       "send [--to TEXT] [--cc TEXT] [--bcc TEXT] [--mode N] [--press LIST|none] MESSAGE.eml...\n"
+       "                       send messages through the outgoing hook, one after another in this process:\n"
+       "                       exit status 0 all sent, 1 one or more stopped (with several messages each\n"
+       "                       one's outcome on standard output); the header options apply to each;\n"
        "                       --press answers the prompt dialogs in turn (yes, no, escape, close, enter),\n"
        "                       closing any beyond the list (none: close every prompt)",
        &RunSend},

@@ -2,6 +2,8 @@
 // so that the plug-in finds them in the main module as it would in the host.
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "HeaderValue.h"
 #include "HostState.h"
@@ -32,6 +34,10 @@ ComposeWindow* FindWindow(void* handle) {
 ComposeWindow& OpenWindow() {
   State().windows.push_back(std::make_unique<ComposeWindow>());
   return *State().windows.back();
+}
+
+void CloseWindow(ComposeWindow& window) {
+  std::erase_if(State().windows, [&](const std::unique_ptr<ComposeWindow>& open) { return open.get() == &window; });
 }
 
 namespace {
@@ -81,6 +87,12 @@ HOST_EXPORT const char* HOST_CALL BKA_CompGetSource(void* window) {
 // text back as it came.
 HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int direction) {
   if (text == nullptr) return nullptr;
+  std::string& last = State().lastConversion;
+  // The last result goes before the next is made, so that a session of many
+  // large messages holds one of them at a time; unless it is what we are
+  // handed now.
+  const std::less<const char*> before;
+  if (before(text, last.data()) || before(last.data() + last.size(), text)) std::string().swap(last);
   try {
     State().lastConversion = direction == 0 ? pwhost::Iso2022JpToShiftJis(text) : std::string(text);
   } catch (...) {

@@ -38,5 +38,8 @@ HostState& State();
 // The window behind a handle, or null for a handle the host never gave out.
 ComposeWindow* FindWindow(void* handle);
 ComposeWindow& OpenWindow();
+// The window is gone, with its message; its handle is never given out again
+// while another window lives.
+void CloseWindow(ComposeWindow& window);
 
 }  // namespace pwhost

@@ -147,14 +147,15 @@ namespace {
 int Usage(const std::string& problem) {
   WriteErr("postwarden-host: send: " + problem +
            "\nusage: postwarden-host --data DIR --mailbox SUBDIR/ send [--to TEXT] [--cc TEXT] [--bcc TEXT] "
-           "[--mode N] [--press yes,no,escape,close,enter|none] MESSAGE.eml\n");
+           "[--mode N] [--press yes,no,escape,close,enter|none] MESSAGE.eml...\n");
   return kExitUsage;
 }
 
 }  // namespace
 
 int RunSend(Session& session) {
-  std::optional<std::string> to, cc, bcc, file;
+  std::optional<std::string> to, cc, bcc;
+  std::vector<std::string> files;
   int mode = 0;
   std::vector<std::string> presses;
   bool pressing = false;
@@ -163,8 +164,7 @@ int RunSend(Session& session) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--to" || arg == "--cc" || arg == "--bcc" || arg == "--mode" || arg == "--press";
     if (!takesValue) {
-      if (file) return Usage("more than one message file");
-      file = arg;
+      files.push_back(arg);
       continue;
     }
     if (i + 1 >= args.size()) return Usage(arg + " needs a value");
@@ -187,12 +187,9 @@ int RunSend(Session& session) {
       }
     }
   }
-  if (!file) return Usage("no message file");
+  if (files.empty()) return Usage("no message file");
 
-  ComposeWindow* opened = OpenComposeFile("send", *file, to, cc, bcc);
-  if (opened == nullptr) return kExitUsage;
-  ComposeWindow& window = *opened;
-
+  // One script of presses answers the prompts of every message in turn.
   std::unique_ptr<Presser> presser;
   if (pressing) {
     std::string error;
@@ -200,7 +197,18 @@ int RunSend(Session& session) {
     if (!presser) return Usage(error);
   }
 
-  const int verdict = session.plugin.OnOutgoing(&window, mode);
+  // As the mail client does, the messages go one after another through the
+  // same loaded plug-in, each from its own compose window, closed once sent
+  // or stopped.
+  bool allSent = true;
+  for (const std::string& file : files) {
+    ComposeWindow* window = OpenComposeFile("send", file, to, cc, bcc);
+    if (window == nullptr) return kExitUsage;
+    const int verdict = session.plugin.OnOutgoing(window, mode);
+    CloseWindow(*window);
+    allSent = allSent && verdict == 0;
+    if (files.size() > 1) WriteOut(file + (verdict == 0 ? ": sent\n" : ": stopped\n"));
+  }
   if (presser) {
     for (const std::string& shown : presser->Shown()) WriteErr(shown + "\n");
   }
@@ -209,7 +217,7 @@ int RunSend(Session& session) {
     WriteErr("postwarden-host: send: " + presser->Mismatch() + " (the plug-in answered " + (verdict == 0 ? "send" : "stop") + ")\n");
     return kExitPressMismatch;
   }
-  return verdict == 0 ? kExitOk : kExitStopped;
+  return allSent ? kExitOk : kExitStopped;
 }
 
 }  // namespace pwhost

@@ -4,6 +4,10 @@
 # the source (W3, W3b) and `xmllint --noout` (the settings file). Prints the
 # medians of wall-clock and of CPU time (user + system, steadier on a busy
 # machine), the median of the pair-by-pair ratios and the peak memory.
+# A warm send is one after the first in the same process, as the mail client
+# sends all but its first message of a session: the host sends the message
+# once, then 1 + WARM times (default 4), and the difference over WARM is one
+# warm send, process start and the first send taken out.
 # RUNS=n sets the runs per pair (default 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,11 +56,14 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The host's send on a workload, as the words of one command.
+# The host's send on a workload, as the words of one command; with a second
+# argument n the message goes n times in the one process.
 send() {
-  cmd=("$bin/postwarden-host" --plugin "$bin/libpostwarden.so" --data "$work/$1/data" --mailbox mailbox/
-    send "$work/$1/message.eml")
+  cmd=("$bin/postwarden-host" --plugin "$bin/libpostwarden.so" --data "$work/$1/data" --mailbox mailbox/ send)
+  for ((k = 0; k < ${2:-1}; k++)); do cmd+=("$work/$1/message.eml"); done
 }
+
+warm_sends=${WARM:-4}
 
 # pair LABEL WORKLOAD PEER... : the host's send and the peer, alternately.
 pair() {
@@ -88,8 +95,64 @@ pair() {
       'BEGIN { print (b > 0 ? a / b : 0) }')"
 }
 
-# alone LABEL WORKLOAD: the host's send by itself, median seconds.
+# warm_pair LABEL WORKLOAD PEER... : one warm send against the peer, the
+# host's single send, its 1 + WARM sends and the peer taken in turn.
+warm_pair() {
+  local label=$1 workload=$2
+  shift 2
+  : >"$tmp/warm"
+  : >"$tmp/peer"
+  : >"$tmp/ratio"
+  : >"$tmp/peak"
+  for ((i = 0; i < runs; i++)); do
+    send "$workload"
+    one_line=$(DONE="0 1" measure "${cmd[@]}")
+    send "$workload" $((warm_sends + 1))
+    many_line=$(DONE="0 1" measure "${cmd[@]}")
+    peer_line=$(DONE="$peer_done" measure "$@")
+    read -r one _ _ <<<"$one_line"
+    read -r many manyPeak _ <<<"$many_line"
+    read -r peer _ _ <<<"$peer_line"
+    awk -v a="$many" -v b="$one" -v n="$warm_sends" 'BEGIN { printf "%.6f\n", (a - b) / n }' >>"$tmp/warm"
+    echo "$peer" >>"$tmp/peer"
+    echo "$manyPeak" >>"$tmp/peak"
+    awk -v a="$many" -v b="$one" -v n="$warm_sends" -v p="$peer" 'BEGIN { printf "%.6f\n", (a - b) / n / p }' \
+      >>"$tmp/ratio"
+  done
+  local sourceKb
+  sourceKb=$(( $(stat -c %s "$work/$workload/message.eml") / 1024 ))
+  printf '%-26s warm %8.4f s  peer %8.4f s  ratio %7.2f   peak of %d sends %7d kB (%.1f x source)\n' \
+    "$label" "$(median <"$tmp/warm")" "$(median <"$tmp/peer")" "$(median <"$tmp/ratio")" \
+    $((warm_sends + 1)) "$(median <"$tmp/peak")" \
+    "$(awk -v p="$(median <"$tmp/peak")" -v s="$sourceKb" 'BEGIN { print (s ? p / s : 0) }')"
+}
+
+# alone LABEL WORKLOAD: the host's send by itself, median seconds; and a warm
+# send of it, as warm_pair takes it.
 alone() {
+  : >"$tmp/ours"
+  : >"$tmp/warm"
+  for ((i = 0; i < runs; i++)); do
+    send "$2"
+    one_line=$(DONE="0 1" measure "${cmd[@]}")
+    echo "$one_line" >>"$tmp/ours"
+    send "$2" $((warm_sends + 1))
+    many_line=$(DONE="0 1" measure "${cmd[@]}")
+    read -r one _ _ <<<"$one_line"
+    read -r many _ _ <<<"$many_line"
+    awk -v a="$many" -v b="$one" -v n="$warm_sends" 'BEGIN { printf "%.6f\n", (a - b) / n }' >>"$tmp/warm"
+  done
+  local t w
+  t=$(cut -d' ' -f1 "$tmp/ours" | median)
+  w=$(median <"$tmp/warm")
+  printf '%-26s ours %8.4f s  cpu %6.2f s  peak %7d kB  warm %8.4f s\n' "$1" "$t" \
+    "$(cut -d' ' -f3 "$tmp/ours" | median)" "$(cut -d' ' -f2 "$tmp/ours" | median)" "$w"
+  echo "$t" >"$tmp/alone-$2"
+  echo "$w" >"$tmp/warm-$2"
+}
+
+# single LABEL WORKLOAD: the host's send by itself, median seconds.
+single() {
   : >"$tmp/ours"
   send "$2"
   for ((i = 0; i < runs; i++)); do DONE="0 1" measure "${cmd[@]}" >>"$tmp/ours"; done
@@ -97,7 +160,6 @@ alone() {
   t=$(cut -d' ' -f1 "$tmp/ours" | median)
   printf '%-26s ours %8.4f s  cpu %6.2f s  peak %7d kB\n' "$1" "$t" "$(cut -d' ' -f3 "$tmp/ours" | median)" \
     "$(cut -d' ' -f2 "$tmp/ours" | median)"
-  echo "$t" >"$tmp/alone-$2"
 }
 
 echo "runs per figure: $runs (medians)"
@@ -105,9 +167,12 @@ echo "runs per figure: $runs (medians)"
 peer_done="0 1"
 pair "W1 send / grep -F" W1 grep -F -c -f "$work/W1/keywords.txt" "$work/W1/body.txt"
 pair "W2 send / grep -F" W2 grep -F -c -f "$work/W2/keywords.txt" "$work/W2/body.txt"
+warm_pair "W2 warm send / grep -F" W2 grep -F -c -f "$work/W2/keywords.txt" "$work/W2/body.txt"
 peer_done="0"
 pair "W3 send / iconv" W3 iconv -f ISO-2022-JP -t UTF-16LE "$work/W3/message.eml"
+warm_pair "W3 warm send / iconv" W3 iconv -f ISO-2022-JP -t UTF-16LE "$work/W3/message.eml"
 pair "W3b send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.eml"
+warm_pair "W3b warm send / iconv" W3b iconv -f ISO-2022-JP -t UTF-16LE "$work/W3b/message.eml"
 
 : >"$tmp/load"
 : >"$tmp/lint"
@@ -127,7 +192,9 @@ printf '%-26s ours %8.4f s  peer %8.4f s  ratio %7.2f\n' "W2 settings / xmllint"
 for n in 100 1000 10000; do alone "W2, $n keywords a check" "W2k$n"; done
 awk -v a="$(cat "$tmp/alone-W2k10000")" -v b="$(cat "$tmp/alone-W2k100")" \
   'BEGIN { printf "%-26s %.2f\n", "curve 10,000 / 100", a / b }'
+awk -v a="$(cat "$tmp/warm-W2k10000")" -v b="$(cat "$tmp/warm-W2k100")" \
+  'BEGIN { printf "%-26s %.2f\n", "warm curve 10,000 / 100", a / b }'
 
 runs=1
-alone "2,001-char keyword, 10 MB" long-keyword
-alone "20,001-char boundary, 5 MB" long-boundary
+single "2,001-char keyword, 10 MB" long-keyword
+single "20,001-char boundary, 5 MB" long-boundary

@@ -15,6 +15,11 @@ const std::vector<std::size_t>& CheckSettings::FirstPositionsInBody(std::u16stri
   return bodyPositions_;
 }
 
+void CheckSettings::ForgetBody() {
+  bodyPositions_ = {};
+  searchedBody_.reset();
+}
+
 std::vector<KeywordFinding> KeywordFindingsAt(const KeywordList& list, const std::vector<std::size_t>& positions) {
   std::vector<KeywordFinding> found;
   for (std::size_t i = 0; i < list.keywords.size(); ++i) {

@@ -68,6 +68,8 @@ class CheckSettings {
   // keywords too, and the attachment check takes them from here while the
   // body is the same.
   const std::vector<std::size_t>& FirstPositionsInBody(std::u16string_view body);
+  // The run's message is gone; a later one may lie at the same address.
+  void ForgetBody();
 
  private:
   std::vector<std::size_t> bodyPositions_;

@@ -96,11 +96,14 @@ const checks::SignatureList& RunSettingsFile::Signatures() {
 
 const checks::KeywordScope& RunSettingsFile::Scope() {
   if (!scope_) {
-    scope_.emplace();
+    // Read whole before it is kept: the store keeps this file's reading for
+    // later sends, so a reading cut short must not stay behind as "all off".
+    checks::KeywordScope scope;
     if (selection_.root) {
       const std::vector<xml::NodePtr> elements = selection_.root->ChildElements(schema::kScopeElement);
-      if (!elements.empty()) scope_ = schema::ReadScope(*elements.front());
+      if (!elements.empty()) scope = schema::ReadScope(*elements.front());
     }
+    scope_ = scope;
   }
   return *scope_;
 }

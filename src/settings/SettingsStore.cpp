@@ -23,6 +23,7 @@ SettingsLoadResult SettingsStore::LoadSettings(SettingsLists& lists, SettingsSes
 }
 
 SettingsSaveResult SettingsStore::SaveSettings(const SettingsLists& lists, SettingsSession& session) const {
+  ForgetRunSettings();
   return SaveSettingsFile(SettingsFilePath(), lists, session);
 }
 
@@ -34,22 +35,30 @@ checks::CheckSettings* SettingsStore::RunSettings() {
   const std::string path = SettingsFilePath();
   // What was parsed is exactly the bytes read, so it serves every later
   // check for which the file still holds them.
-  if (runReusable_ && files::HasContent(path, runBytes_)) return runSettings_.get();
-  EndRun();
+  if (kept_ && files::HasContent(path, keptBytes_)) return kept_.get();
+  ForgetRunSettings();
   std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
   if (!bytes) return nullptr;
   std::optional<xml::Selection> selection = SelectSettingsIn(*bytes);
   if (!selection) return nullptr;
-  runSettings_ = std::make_unique<RunSettingsFile>(std::move(*selection));
-  runBytes_ = std::move(*bytes);
-  runReusable_ = true;
-  return runSettings_.get();
+  kept_ = std::make_unique<RunSettingsFile>(std::move(*selection));
+  keptBytes_ = std::move(*bytes);
+  return kept_.get();
 }
 
 void SettingsStore::EndRun() {
-  runSettings_.reset();
-  runBytes_.clear();
-  runReusable_ = false;
+  if (!kept_) return;
+  if (keptBytes_.size() > kKeptFileLimit) {
+    ForgetRunSettings();
+    return;
+  }
+  kept_->ForgetBody();
+}
+
+void SettingsStore::ForgetRunSettings() const {
+  kept_.reset();
+  keptBytes_.clear();
+  keptBytes_.shrink_to_fit();
 }
 
 }  // namespace pw

@@ -60,12 +60,12 @@ class OutgoingAllocationTest : public ::testing::Test {
     host_.recording = false;
     ASSERT_TRUE(InitializePlugin(host_.Lookup()));
     // Every question of the checks is answered Yes; the one after a failure No.
-    Prompt prompt = [this](const PromptRequest& request) {
+    prompt_ = [this](const PromptRequest& request) {
       const alloc::Uncounted uncounted;
       run_.prompts.push_back(AnsiToUtf8(request.text));
       return run_.prompts.back().rfind(kFailureHead, 0) != 0;
     };
-    StartChecking(folder_.Path().c_str(), "mb/", prompt);
+    StartChecking(folder_.Path().c_str(), "mb/", prompt_);
     folder_.WriteSettings(
         "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
         "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
@@ -87,10 +87,13 @@ class OutgoingAllocationTest : public ::testing::Test {
 
   // Every allocation of the run fails once, each in its own run.
   void FailEachAllocation() {
-    Send(0);  // what the first run alone sets up is not counted
+    // What the first run alone sets up is not counted: the process's tables,
+    // and the settings file's reading, which later sends reuse (a send that
+    // reads it is failed in ASendCutShortWhileReadingTheFileLeavesTheNextWhole).
+    Send(0);
     const Outcome expected = Send(0);
     const std::size_t total = alloc::Counted();
-    ASSERT_GT(total, 50u);
+    ASSERT_GT(total, 30u);
     std::size_t failedRuns = 0;
     for (std::size_t n = 1; n <= total; ++n) {
       const Outcome run = Send(n);
@@ -117,6 +120,7 @@ class OutgoingAllocationTest : public ::testing::Test {
   pw::test::FakeHost::Compose& compose = host_.compose;
   pw::test::TempDataFolder folder_;
   Outcome run_;
+  Prompt prompt_;
 };
 
 TEST_F(OutgoingAllocationTest, AMessageThatAsksNothing) {
@@ -129,6 +133,36 @@ TEST_F(OutgoingAllocationTest, AMessageThatAsksEveryQuestion) {
   compose.headers = {{"To", "Jiro <jiro@example.co.jp>"}, {"Cc", "other@rival.example"}};
   compose.source = Utf8ToAnsi("To: jiro@example.co.jp\r\nSubject: s\r\n\r\n結婚してください\r\n添付します\r\nTaro\r\n");
   FailEachAllocation();
+}
+
+// What a send parses of the settings file is kept for the next one, so a
+// send that reads the file for the first time and fails half-way must keep
+// nothing half-read: the next send answers as if nothing had failed.
+TEST_F(OutgoingAllocationTest, ASendCutShortWhileReadingTheFileLeavesTheNextWhole) {
+  // The quoted line is left out only while the scope switch is read.
+  folder_.WriteSettings(
+      "<config_of_keyword_scope skip_quote_of_custmized=\"1\"/>"
+      "<config_group_of_sign><sign name=\"s\">Taro<domain>example.co.jp</domain></sign></config_group_of_sign>"
+      "<config_group_of_attachfile><keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>"
+      "<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>本当に送りますか？"
+      "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  compose.headers = {{"To", "Jiro <jiro@example.co.jp>"}, {"Cc", "other@rival.example"}};
+  compose.source =
+      Utf8ToAnsi("To: jiro@example.co.jp\r\nSubject: s\r\n\r\n> 結婚してください\r\n添付します\r\nTaro\r\n");
+  Send(0);
+  const Outcome expected = Send(0);
+  StartChecking(folder_.Path().c_str(), "mb/", prompt_);
+  Send(0);
+  const std::size_t total = alloc::Counted();
+  ASSERT_GT(total, 50u);
+  for (std::size_t n = 1; n <= total; ++n) {
+    StartChecking(folder_.Path().c_str(), "mb/", prompt_);
+    Send(n);
+    const Outcome next = Send(0);
+    EXPECT_EQ(next, expected) << "after allocation " << n << " of " << total << " failed:\n"
+                              << Describe(next) << "\nexpected\n" << Describe(expected);
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 // The demo's data folder: a mailbox of three signature files and a settings

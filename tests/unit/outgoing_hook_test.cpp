@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -101,6 +104,90 @@ TEST_F(OutgoingHookTest, EverySendAsksAgain) {
   EXPECT_EQ(Send({true}), 0);
   EXPECT_EQ(Send({false}), -1);
   EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+// The plug-in lives for the mail client's session: what it parsed of the
+// settings file serves later sends while the file's bytes stay the same, and
+// only the bytes decide, never the time stamp.
+TEST_F(OutgoingHookTest, EachSendChecksAgainstTheFileAsItIsThen) {
+  const std::string path = folder.Path() + "Postwarden.xml";
+  auto settings = [](const std::string& keyword) {
+    return "<config_group_of_attachfile><keyword_of_attachfile>" + keyword +
+           "</keyword_of_attachfile></config_group_of_attachfile>";
+  };
+  auto keptSearch = [] { return ActiveStore->RunSettings()->AttachmentKeywords().search; };
+  folder.WriteSettings(settings("draft1"));
+  Compose("see draft2");
+  EXPECT_EQ(Send({}), 0);
+  const std::shared_ptr<const checks::KeywordSearch> first = keptSearch();
+  const std::filesystem::file_time_type stamp = std::filesystem::last_write_time(test::FsPath(path));
+
+  // One byte of the keyword changes under the old time stamp.
+  folder.WriteSettings(settings("draft2"));
+  std::filesystem::last_write_time(test::FsPath(path), stamp);
+  EXPECT_EQ(Send({false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 1u);
+  EXPECT_NE(prompt.seen[0].text.find("\"draft2\""), std::string::npos) << prompt.seen[0].text;
+  const std::shared_ptr<const checks::KeywordSearch> second = keptSearch();
+  EXPECT_NE(second, first);
+
+  // The same bytes written again under a new time stamp: the same answer,
+  // from what was kept.
+  folder.WriteSettings(settings("draft2"));
+  std::filesystem::last_write_time(test::FsPath(path), stamp + std::chrono::hours(1));
+  EXPECT_EQ(Send({false}), -1);
+  EXPECT_EQ(prompt.seen.size(), 1u);
+  EXPECT_EQ(keptSearch(), second);
+
+  std::filesystem::remove(test::FsPath(path));
+  EXPECT_EQ(Send({}), 0);
+}
+
+// Where the last message held its keywords says nothing of the next one, even
+// when the next lies where the last one lay.
+TEST_F(OutgoingHookTest, ALaterMessageIsSearchedAnew) {
+  const char* bodies[] = {"結婚してください", "ご確認ください。", "結婚してください", "ご確認ください。"};
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    Compose(body);
+    const bool asks = std::string(body).find("結婚") != std::string::npos;
+    EXPECT_EQ(Send(asks ? std::vector<bool>{true} : std::vector<bool>{}), 0);
+    EXPECT_EQ(prompt.seen.size(), asks ? 1u : 0u);
+  }
+}
+
+// A save from the settings dialog, and a file too large to keep, leave
+// nothing parsed behind for the next send.
+TEST_F(OutgoingHookTest, WhatIsKeptGoesWithASaveAndWithALargeFile) {
+  const std::string path = folder.Path() + "Postwarden.xml";
+  SettingsLists lists;
+  SettingsSession session;
+  ActiveStore->LoadSettings(lists, session);
+  ActiveStore->SaveSettings(lists, session);
+  const std::string saved = test::ReadBytes(path);
+  Compose("ご確認ください。");
+  EXPECT_EQ(Send({}), 0);
+  std::shared_ptr<const checks::KeywordSearch> before = ActiveStore->RunSettings()->FeelingKeywords().search;
+  ActiveChecker->EndRun();
+  ActiveStore->SaveSettings(lists, session);
+  ASSERT_EQ(test::ReadBytes(path), saved) << "a save that changed the bytes would prove nothing here";
+  EXPECT_EQ(Send({}), 0);
+  EXPECT_NE(ActiveStore->RunSettings()->FeelingKeywords().search, before);
+  ActiveChecker->EndRun();
+
+  std::string large = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root>";
+  const std::string comment = "<!--" + std::string(4089, 'x') + "-->\n";
+  while (large.size() <= SettingsStore::kKeptFileLimit) large += comment;
+  folder.WriteBytes(large + "<config_group_of_custmized><keyword_of_custmized>x</keyword_of_custmized>"
+                            "</config_group_of_custmized></config_root>");
+  EXPECT_EQ(Send({}), 0);
+  checks::CheckSettings* settings = ActiveStore->RunSettings();
+  ASSERT_NE(settings, nullptr);
+  before = settings->FeelingKeywords().search;
+  ActiveChecker->EndRun();
+  settings = ActiveStore->RunSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(settings->FeelingKeywords().search, before);
 }
 
 // A large message is widened in pieces: its body comes out as the whole text
