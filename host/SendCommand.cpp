@@ -214,7 +214,7 @@ int RunSend(Session& session) {
   }
   // A script that did not fit the prompts proves nothing about the verdict.
   if (presser && !presser->Mismatch().empty()) {
-    WriteErr("postwarden-host: send: " + presser->Mismatch() + " (the plug-in answered " + (verdict == 0 ? "send" : "stop") + ")\n");
+    WriteErr("postwarden-host: send: " + presser->Mismatch() + " (the plug-in answered " + (allSent ? "send" : "stop") + ")\n");
     return kExitPressMismatch;
   }
   return allSent ? kExitOk : kExitStopped;

@@ -1,5 +1,7 @@
 #include "settings/RunSettingsFile.h"
 
+#include <utility>
+
 #include "platform/text.h"
 #include "settings/SettingsSchema.h"
 
@@ -110,11 +112,13 @@ const checks::KeywordScope& RunSettingsFile::Scope() {
 
 const checks::RecipientRules& RunSettingsFile::Recipients() {
   if (!recipients_) {
-    recipients_.emplace();
+    // Read whole before it is kept, as the scope is.
+    checks::RecipientRules rules;
     if (selection_.root) {
       const std::vector<xml::NodePtr> elements = selection_.root->ChildElements(schema::kRecipientElement);
-      if (!elements.empty()) recipients_ = schema::ReadRecipientRules(*elements.front());
+      if (!elements.empty()) rules = schema::ReadRecipientRules(*elements.front());
     }
+    recipients_ = std::move(rules);
   }
   return *recipients_;
 }
