@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,23 @@ FormStep AnswerPrompt(int buttonId, const std::wstring& title = {}) {
       EXPECT_EQ(TextOf(prompt), title);
     }
     Click(GetDlgItem(prompt, buttonId));
+    return true;
+  };
+}
+
+// A step that answers the input dialog once it shows with this caption:
+// checks its proposal when one is given, types `typed` over it unless empty,
+// and presses OK.
+FormStep AnswerInputDialog(const std::wstring& caption, const std::optional<std::wstring>& proposal,
+                           const std::wstring& typed = {}) {
+  return [caption, proposal, typed](HWND form) {
+    if (form == nullptr || TextOf(form) != caption) return false;
+    HWND edit = Child(form, kInputKeyEditId);
+    if (proposal) {
+      EXPECT_EQ(TextOf(edit), *proposal);
+    }
+    if (!typed.empty()) SetWindowTextW(edit, typed.c_str());
+    Click(Child(form, kInputKeyOkId));
     return true;
   };
 }
@@ -211,14 +229,7 @@ TEST_F(SettingsDialogViewTest, OpensOnTheFirstSignatureAndAnAddedDomainReachesTh
         Click(Find(form, kAddDomainButtonId));
         return true;
       },
-      [&](HWND form) {
-        if (form == nullptr || TextOf(form) != W("新規ドメインの追加(&A)")) return false;
-        HWND edit = Child(form, kInputKeyEditId);
-        EXPECT_EQ(TextOf(edit), W("ドメイン01"));
-        SetWindowTextW(edit, L"new.example");
-        Click(Child(form, kInputKeyOkId));
-        return true;
-      },
+      AnswerInputDialog(W("新規ドメインの追加(&A)"), W("ドメイン01"), L"new.example"),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         HWND tree = Find(form, kSignatureTreeId);
@@ -496,25 +507,13 @@ TEST_F(SettingsDialogViewTest, TheRecipientPageIsDrivenByItsKeysAndOkWritesIt) {
         PressKey('A', true);
         return true;
       },
-      [&](HWND form) {
-        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
-        HWND edit = Child(form, kInputKeyEditId);
-        EXPECT_EQ(TextOf(edit), W("社内ドメイン01"));
-        SetWindowTextW(edit, L"example.co.jp");
-        Click(Child(form, kInputKeyOkId));
-        return true;
-      },
+      AnswerInputDialog(W("社内ドメインの追加(&A)"), W("社内ドメイン01"), L"example.co.jp"),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         Click(Find(form, kAddInternalDomainButtonId));
         return true;
       },
-      [&](HWND form) {
-        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
-        EXPECT_EQ(TextOf(Child(form, kInputKeyEditId)), W("社内ドメイン01"));
-        Click(Child(form, kInputKeyOkId));
-        return true;
-      },
+      AnswerInputDialog(W("社内ドメインの追加(&A)"), W("社内ドメイン01")),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         HWND tree = Find(form, kInternalDomainTreeId);
@@ -635,11 +634,7 @@ TEST_F(SettingsDialogViewTest, CancelOnTheRecipientPageWritesNothing) {
         Click(Find(form, kAddInternalDomainButtonId));
         return true;
       },
-      [&](HWND form) {
-        if (form == nullptr || TextOf(form) != W("社内ドメインの追加(&A)")) return false;
-        Click(Child(form, kInputKeyOkId));
-        return true;
-      },
+      AnswerInputDialog(W("社内ドメインの追加(&A)"), std::nullopt),
       [&](HWND form) {
         if (form == nullptr || TextOf(form) != W("ZENTREVA ポストワーデン")) return false;
         EXPECT_EQ(TreeView_GetCount(Find(form, kInternalDomainTreeId)), 1u);
