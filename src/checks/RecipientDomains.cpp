@@ -17,20 +17,15 @@ void RecipientDomainList::Add(const std::string& domain) {
 }
 
 void RecipientDomainList::Assign(std::vector<std::string> domains) {
-  // Each domain is keyed once: a long To line holds thousands of them, and a
-  // comparison in the locale converts both texts every time.
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(domains.size());
-  for (std::string& domain : domains) keyed.emplace_back(IgnoreCaseSortKey(domain), std::move(domain));
   // A stable sort keeps the first spelling of equal texts in front, where
   // unique keeps it.
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto end = std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
-  keyed.erase(end, keyed.end());
-  std::vector<std::string> items;
-  items.reserve(keyed.size());
-  for (auto& [key, domain] : keyed) items.push_back(std::move(domain));
-  items_ = std::move(items);
+  std::stable_sort(domains.begin(), domains.end(),
+                   [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
+  auto end = std::unique(domains.begin(), domains.end(), [](const std::string& a, const std::string& b) {
+    return CompareTextIgnoreCase(a, b) == 0;
+  });
+  domains.erase(end, domains.end());
+  items_ = std::move(domains);
 }
 
 const char* HeaderName(RecipientHeader header) {

@@ -58,12 +58,6 @@ size_t PieceEnd(std::string_view text, size_t from, size_t most);
 
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
-// A key whose byte order (std::string's) is the order and equality of
-// CompareTextIgnoreCase, so that many texts are sorted with one conversion
-// each instead of one a comparison. Windows: the locale's sort key
-// (LCMapStringW, LCMAP_SORTKEY | NORM_IGNORECASE); POSIX: the text with its
-// single-byte letters folded.
-std::string IgnoreCaseSortKey(std::string_view text);
 
 // The UTF-8 character that begins at `at`: its code point and its length in
 // bytes; a length of 0 where no well-formed character begins there (an

@@ -289,16 +289,6 @@ std::string EncodeCharacters(std::u16string_view text) {
 
 }  // namespace detail
 
-std::string IgnoreCaseSortKey(std::string_view text) {
-  std::string key(text);
-  bool trail = false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (!trail && key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-    trail = !trail && CharLength(text, i) == 2;
-  }
-  return key;
-}
-
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   auto fold = [](unsigned char c) -> unsigned char { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
   size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -110,24 +110,6 @@ std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte
 
 }  // namespace detail
 
-std::string IgnoreCaseSortKey(std::string_view text) {
-  const std::u16string wide = AnsiToUtf16(text);
-  // The call refuses an empty text; its key orders before every other.
-  if (wide.empty()) return {};
-  const wchar_t* in = reinterpret_cast<const wchar_t*>(wide.data());
-  const int inLen = ClampLength(wide.size());
-  const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-  int n = LCMapStringW(LOCALE_USER_DEFAULT, flags, in, inLen, nullptr, 0);
-  if (n <= 0) Fail(GetLastError());
-  std::string key(static_cast<size_t>(n), '\0');
-  n = LCMapStringW(LOCALE_USER_DEFAULT, flags, in, inLen, reinterpret_cast<wchar_t*>(key.data()), n);
-  if (n <= 0) Fail(GetLastError());
-  // The key is bytes ending in a NUL, though the call counts them as wide.
-  key.resize(static_cast<size_t>(n));
-  while (!key.empty() && key.back() == '\0') key.pop_back();
-  return key;
-}
-
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   // The texts are code page 932 whatever the system's ANSI code page, so they
   // are widened with it and compared in the user's locale.

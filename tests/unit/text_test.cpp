@@ -212,23 +212,6 @@ TEST(TextTest, CompareIgnoringCaseTellsDoubleByteTextsApart) {
   EXPECT_NE(CompareTextIgnoreCase("\x82\xA0", "\x82\xA0" "a"), 0);
 }
 
-// Sorting by keys must order and equate every pair as the comparison does,
-// or a long recipient list would sort and merge differently from a short one.
-TEST(TextTest, SortKeysOrderAsTheComparisonDoes) {
-  const std::vector<std::string> texts = {
-      "", "a", "A", "ab", "AB", "a.b", "abc", "abd", "ABC", "9z", "a0", "zeta.org", "Alpha.org", "example.com",
-      "EXAMPLE.COM", "mail1.example", "mail2.example", "x-y.example", "x_y.example", "\x83\x41.example",
-      "\x83\x61.example", "\x83\x40", "\x83\x60", "\x95\x5C", "\x83\x5C", "\x83\x41" "ABC", "\x83\x41" "abc",
-      "\x82\xA0", "\x82\xA0" "a", "\x82\x60", "\x82\x81", kTrailBytesAnsi, Utf8ToAnsi("例え.jp"),
-      Utf8ToAnsi("ＥＸＡＭＰＬＥ"), Utf8ToAnsi("ｅｘａｍｐｌｅ"), Utf8ToAnsi("ｶﾀｶﾅ"), Utf8ToAnsi("カタカナ")};
-  for (const std::string& a : texts) {
-    for (const std::string& b : texts) {
-      const int keyOrder = Sign(IgnoreCaseSortKey(a).compare(IgnoreCaseSortKey(b)));
-      EXPECT_EQ(keyOrder, Sign(CompareTextIgnoreCase(a, b))) << '"' << a << "\" vs \"" << b << '"';
-    }
-  }
-}
-
 // A long text decodes as each of its characters does on its own: every
 // single byte and every lead and trail byte pair, the bytes code page 932
 // maps by itself, and a malformed pair among them.
