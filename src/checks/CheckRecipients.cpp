@@ -1,7 +1,8 @@
 #include <algorithm>
-#include <iterator>
+#include <cstddef>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "checks/Checker.h"
 #include "checks/InternalDomains.h"
@@ -18,6 +19,9 @@ checks::RecipientFindings Checker::FindRecipients() {
   const checks::RecipientRules& rules = findings.rules;
 
   std::set<std::string> outsideToCc;
+  // A long To line holds thousands of addresses: each finds its group by its
+  // folded domain at once, not by folding every group met so far.
+  std::unordered_map<std::string, std::size_t> groupOfDomain;
   for (const RecipientAddress& recipient : recipientAddresses_) {
     checks::RecipientFinding& found = findings.recipients.emplace_back();
     found.recipient = recipient;
@@ -25,14 +29,10 @@ checks::RecipientFindings Checker::FindRecipients() {
     if (recipient.hasAtSign) found.internalEntry = checks::MatchingInternalDomain(rules.internalDomains, recipient.domain);
     if (!found.Outside()) continue;
 
-    const std::string key = checks::FoldedDomain(recipient.domain);
-    auto group = std::find_if(findings.outsideDomains.begin(), findings.outsideDomains.end(),
-                              [&](const checks::OutsideDomain& d) { return checks::FoldedDomain(d.domain) == key; });
-    if (group == findings.outsideDomains.end()) {
-      findings.outsideDomains.push_back({recipient.domain, {}});
-      group = std::prev(findings.outsideDomains.end());
-    }
-    group->recipients.push_back(recipient);
+    const auto [group, isNew] =
+        groupOfDomain.try_emplace(checks::FoldedDomain(recipient.domain), findings.outsideDomains.size());
+    if (isNew) findings.outsideDomains.push_back({recipient.domain, {}});
+    findings.outsideDomains[group->second].recipients.push_back(recipient);
     if (recipient.header != RecipientHeader::Bcc) outsideToCc.insert(checks::FoldedDomain(recipient.address));
   }
   findings.outsideInToCc = outsideToCc.size();
