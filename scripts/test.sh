@@ -21,6 +21,6 @@ echo "=== win32: export and import tables"
 # scripts/test-x86.sh.
 ctest --preset win32 -L binary || status=1
 echo "=== win64: tests under Wine"
-# One display for every Wine process of the run.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 || status=1
+# One display, one Wine server and one desktop for every Wine process of the run.
+xvfb-run -a -s "-screen 0 1280x1024x24" sh scripts/wine-session.sh build/win64 ctest --preset win64 || status=1
 exit $status
