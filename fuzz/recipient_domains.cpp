@@ -2,6 +2,7 @@
 // and "Bcc". Each value arrives as the host leaves it in the hook's buffer:
 // cut at 65,534 bytes and terminated, so a NUL inside ends it early.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i < domains.size(); ++i) {
     PW_FUZZ_CHECK(pw::CompareTextIgnoreCase(domains[i - 1], domains[i]) < 0);
   }
+  // The same list as the plain sort by that order, which compares texts as
+  // they come, keeping the first spelling of each.
+  std::vector<std::string> plain = pw::ParseRecipients(headers[0].c_str(), headers[1].c_str(), headers[2].c_str()).domains;
+  std::stable_sort(plain.begin(), plain.end(),
+                   [](const std::string& a, const std::string& b) { return pw::CompareTextIgnoreCase(a, b) < 0; });
+  plain.erase(std::unique(plain.begin(), plain.end(),
+                          [](const std::string& a, const std::string& b) { return pw::CompareTextIgnoreCase(a, b) == 0; }),
+              plain.end());
+  PW_FUZZ_CHECK(domains == plain);
   // Collecting again starts afresh and finds the same.
   const std::vector<std::string> first = domains;
   checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());

@@ -17,14 +17,7 @@ void RecipientDomainList::Add(const std::string& domain) {
 }
 
 void RecipientDomainList::Assign(std::vector<std::string> domains) {
-  // A stable sort keeps the first spelling of equal texts in front, where
-  // unique keeps it.
-  std::stable_sort(domains.begin(), domains.end(),
-                   [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
-  auto end = std::unique(domains.begin(), domains.end(), [](const std::string& a, const std::string& b) {
-    return CompareTextIgnoreCase(a, b) == 0;
-  });
-  domains.erase(end, domains.end());
+  SortDroppingEqualIgnoreCase(domains);
   items_ = std::move(domains);
 }
 

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pw {
 
@@ -58,6 +59,10 @@ size_t PieceEnd(std::string_view text, size_t from, size_t most);
 
 // Case-insensitive order of two ANSI texts: negative, zero or positive.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
+// Puts the texts in the order of CompareTextIgnoreCase, keeping the first of
+// texts that compare equal and dropping the others. Each text is made ready
+// for comparing once, not at every comparison.
+void SortDroppingEqualIgnoreCase(std::vector<std::string>& texts);
 
 // The UTF-8 character that begins at `at`: its code point and its length in
 // bytes; a length of 0 where no well-formed character begins there (an

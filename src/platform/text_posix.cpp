@@ -310,4 +310,14 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+void SortDroppingEqualIgnoreCase(std::vector<std::string>& texts) {
+  // A stable sort keeps the first spelling of equal texts in front, where
+  // unique keeps it.
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
+  auto end = std::unique(texts.begin(), texts.end(),
+                         [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) == 0; });
+  texts.erase(end, texts.end());
+}
+
 }  // namespace pw

@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -110,17 +112,45 @@ std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte
 
 }  // namespace detail
 
-int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
-  // The texts are code page 932 whatever the system's ANSI code page, so they
-  // are widened with it and compared in the user's locale.
-  std::u16string wa = AnsiToUtf16(a);
-  std::u16string wb = AnsiToUtf16(b);
+namespace {
+
+// Texts that the locale finds equal are told apart by their bytes, so that
+// the order is total and only the same spelling up to case compares equal.
+int CompareWidened(std::u16string_view wa, std::string_view a, std::u16string_view wb, std::string_view b) {
   int rc = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, reinterpret_cast<const wchar_t*>(wa.data()),
                           ClampLength(wa.size()), reinterpret_cast<const wchar_t*>(wb.data()),
                           ClampLength(wb.size()));
   if (rc != 0) return rc - CSTR_EQUAL;
   int plain = a.compare(b);
   return plain < 0 ? -1 : plain > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+  // The texts are code page 932 whatever the system's ANSI code page, so they
+  // are widened with it and compared in the user's locale.
+  return CompareWidened(AnsiToUtf16(a), a, AnsiToUtf16(b), b);
+}
+
+void SortDroppingEqualIgnoreCase(std::vector<std::string>& texts) {
+  // Widening is most of a comparison's cost: a sort of n texts would widen
+  // each of them about 2 log n times. The locale's sort keys would spare the
+  // comparisons too, but some engines order by them unlike CompareStringW.
+  struct Widened {
+    std::u16string wide;
+    std::string* text;
+  };
+  std::vector<Widened> items;
+  items.reserve(texts.size());
+  for (std::string& text : texts) items.push_back({AnsiToUtf16(text), &text});
+  auto order = [](const Widened& x, const Widened& y) { return CompareWidened(x.wide, *x.text, y.wide, *y.text); };
+  std::stable_sort(items.begin(), items.end(), [&](const Widened& x, const Widened& y) { return order(x, y) < 0; });
+  auto end = std::unique(items.begin(), items.end(), [&](const Widened& x, const Widened& y) { return order(x, y) == 0; });
+  std::vector<std::string> sorted;
+  sorted.reserve(static_cast<size_t>(end - items.begin()));
+  for (auto item = items.begin(); item != end; ++item) sorted.push_back(std::move(*item->text));
+  texts = std::move(sorted);
 }
 
 }  // namespace pw
