@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/text.h"
@@ -17,6 +18,19 @@ void RecipientDomainList::Add(const std::string& domain) {
 }
 
 void RecipientDomainList::Assign(std::vector<std::string> domains) {
+  // A long list of addresses names few domains many times. Repeats of the
+  // same bytes go before the sort, which is then over the few: the first of
+  // texts that compare equal is the same either way.
+  std::vector<std::string> distinct;
+  // Reserved, so that the views into it stay where they are.
+  distinct.reserve(domains.size());
+  std::unordered_set<std::string_view> seen;
+  for (std::string& domain : domains) {
+    if (seen.contains(domain)) continue;
+    distinct.push_back(std::move(domain));
+    seen.insert(distinct.back());
+  }
+  domains = std::move(distinct);
   SortDroppingEqualIgnoreCase(domains);
   items_ = std::move(domains);
 }
