@@ -29,7 +29,7 @@ int CheckedLength(size_t n) {
 }
 
 // With MB_ERR_INVALID_CHARS: false when some character is not in the table.
-bool TryDecode(UINT codePage, std::string_view bytes, std::u16string& out) {
+bool TryDecodeWhole(UINT codePage, std::string_view bytes, std::u16string& out) {
   if (bytes.empty()) return true;
   const int inLen = CheckedLength(bytes.size());
   int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), inLen, nullptr, 0);
@@ -44,6 +44,36 @@ bool TryDecode(UINT codePage, std::string_view bytes, std::u16string& out) {
                           reinterpret_cast<wchar_t*>(out.data() + at), n);
   if (n <= 0) Fail(GetLastError());
   out.resize(at + static_cast<size_t>(n));
+  return true;
+}
+
+// The same, piece by piece through a buffer on the stack: each byte is
+// converted once, where asking for the size first and filling the string
+// with zeros before converting walks the text three times. A piece ends on a
+// character, so the pieces convert as the whole would; and it never gives
+// more code units than it has bytes. Nothing is added when it fails.
+bool TryDecode(UINT codePage, std::string_view bytes, std::u16string& out) {
+  constexpr size_t kPiece = 8192;
+  wchar_t buffer[kPiece];
+  const size_t at = out.size();
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t to = PieceEnd(bytes, from, kPiece);
+    if (to - from > kPiece) {
+      if (TryDecodeWhole(codePage, bytes.substr(from), out)) return true;
+      out.resize(at);
+      return false;
+    }
+    const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + from, static_cast<int>(to - from),
+                                      buffer, static_cast<int>(kPiece));
+    if (n <= 0) {
+      const DWORD err = GetLastError();
+      out.resize(at);
+      if (err == ERROR_NO_UNICODE_TRANSLATION) return false;
+      Fail(err);
+    }
+    out.append(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(n));
+    from = to;
+  }
   return true;
 }
 

@@ -254,6 +254,22 @@ TEST(TextTest, ALongTextOfAsciiRunsBetweenBackslashTrailsDecodesAsItsPiecesDo) {
   EXPECT_TRUE(AnsiToUtf16(text) == expected);
 }
 
+// No byte of a long run of double-byte characters tells where a character
+// begins, so the run decodes in one go, an unmapped pair in it included.
+TEST(TextTest, ALongRunOfDoubleByteCharactersDecodesAsItsCharactersDo) {
+  std::string text;
+  std::u16string expected;
+  for (const char* unmapped : {"", "\x85\x40"}) {
+    text.clear();
+    expected.clear();
+    for (int i = 0; i < 6000; ++i) text += "\x95\x5C", expected += u"\u8868";
+    text += unmapped;
+    expected += AnsiToUtf16(unmapped);
+    for (int i = 0; i < 6000; ++i) text += "\x95\x5C", expected += u"\u8868";
+    EXPECT_TRUE(AnsiToUtf16(text) == expected) << (*unmapped ? "with an unmapped pair" : "");
+  }
+}
+
 // Random bytes, lone lead bytes at the end included: a long text decodes as
 // its short pieces do, cut after bytes that never belong to a character of two.
 TEST(TextTest, LongRandomBytesDecodeAsTheirPiecesDo) {
