@@ -425,8 +425,12 @@ std::vector<std::string> AttachmentFileNames(std::string_view source) noexcept {
     block.open = true;
     std::size_t i = 0;
     while (i < source.size()) {
-      std::size_t end = source.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = source.size();
+      // One walk over the bytes: find_first_of would look each byte up in
+      // the set by a call of its own.
+      const std::size_t end = static_cast<std::size_t>(
+          std::find_if(source.begin() + static_cast<std::ptrdiff_t>(i), source.end(),
+                       [](char c) { return c == '\r' || c == '\n'; }) -
+          source.begin());
       const std::string_view line = source.substr(i, end - i);
       i = end;
       if (i < source.size() && source[i] == '\r') {
