@@ -20,7 +20,11 @@
 build=$(cd "$1" && pwd) || exit 2
 shift
 export WINEPREFIX="$build/wineprefix"
-mkdir -p "$WINEPREFIX"
+# A prefix is made, or given new settings, by a server that must end before
+# the run's own starts: making it waits for its server to end, which a server
+# that stays never does.
+"$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+wineserver -w
 wineserver -p
 "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
 
