@@ -46,5 +46,3 @@ void BM_CollectRecipientDomains(benchmark::State& state) {
 BENCHMARK(BM_CollectRecipientDomains)->Arg(10)->Arg(5000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -18,9 +18,11 @@ void Checker::SetSource(std::u16string source) {
 
 void Checker::SetSource(std::string_view ansiSource) {
   EndRun();
+  std::u16string room;
+  if (message_) room = std::move(*message_).TakeRoom();
   message_.reset();
   attachmentNames_ = checks::AttachmentFileNames(ansiSource);
-  message_ = std::make_unique<DividedMessage>(ansiSource);
+  message_ = std::make_unique<DividedMessage>(ansiSource, std::move(room));
 }
 
 void Checker::EndRun() { settings_.EndRun(); }

@@ -128,7 +128,15 @@ constexpr std::size_t kMostNoFileBytes = 2 * 7;
 
 DividedMessage::DividedMessage(std::u16string source) : text_(std::move(source)) { Divide(); }
 
-DividedMessage::DividedMessage(std::string_view ansi) {
+DividedMessage::DividedMessage(std::string_view ansi, std::u16string room) {
+  // Never more code units than bytes: a room at least the source's size
+  // takes the whole widened text without growing.
+  if (room.capacity() >= ansi.size() && room.capacity() / 2 <= ansi.size()) {
+    text_ = std::move(room);
+    text_.clear();
+  } else {
+    room = std::u16string();
+  }
   // The division on the bytes only proposes where the attachment part
   // begins; the widened text before it must then divide there too, with
   // nothing after it that could move the division. Else the whole source is
@@ -228,6 +236,14 @@ std::size_t DividedMessage::GatherLines(char16_t* text, std::size_t size) {
     text[out++] = c;
   }
   return out;
+}
+
+std::u16string DividedMessage::TakeRoom() && {
+  std::u16string room = std::move(text_);
+  room.clear();
+  headerCopy_.clear();
+  headerPart_ = body_ = boundary_ = attachment_ = {};
+  return room;
 }
 
 const std::optional<std::string>& DividedMessage::AttachmentPart() const {

@@ -17,7 +17,11 @@ class DividedMessage {
   explicit DividedMessage(std::u16string source);
   // The source in ANSI, divided exactly as widened whole: the attachment
   // part, often most of a message, is kept in ANSI and never widened.
-  explicit DividedMessage(std::string_view ansiSource);
+  explicit DividedMessage(std::string_view ansiSource) : DividedMessage(ansiSource, std::u16string()) {}
+  // The same, widened into `room` (an earlier message's TakeRoom()) when it
+  // holds this source without being more than twice its size; else it is
+  // let go first.
+  DividedMessage(std::string_view ansiSource, std::u16string room);
   DividedMessage(const DividedMessage&) = delete;
   DividedMessage& operator=(const DividedMessage&) = delete;
 
@@ -37,6 +41,12 @@ class DividedMessage {
   // an empty line begins where the next one does. None when the body is
   // empty before its line breaks are taken out.
   const std::vector<std::size_t>& LineStarts() const { return lineStarts_; }
+
+  // The memory the widened text took, emptied, for the next message. On
+  // Windows a block of a megabyte or more goes back to the system when it is
+  // freed and comes back as new pages, which cost more to fill than the
+  // widening itself; the mail client sends message after message.
+  std::u16string TakeRoom() &&;
 
  private:
   void Divide();

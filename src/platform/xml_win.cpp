@@ -1,6 +1,9 @@
 #include <windows.h>
 #include <msxml2.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/com_win.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -63,6 +66,53 @@ std::vector<NodePtr> FromList(IXMLDOMNodeList* list, bool elementsOnly = false, 
     out.push_back(Wrap(std::move(item)));
   }
   return out;
+}
+
+NodeRef FirstChildOf(IXMLDOMNode* node) {
+  NodeRef child;
+  Check(node->get_firstChild(child.Put()), "firstChild");
+  return child;
+}
+
+NodeRef NextSiblingOf(IXMLDOMNode* node) {
+  NodeRef next;
+  Check(node->get_nextSibling(next.Put()), "nextSibling");
+  return next;
+}
+
+// Every element from `root` down, in document order, handed to `visit` with
+// its name. One walk serves any number of names: Wine's engine answers each
+// getElementsByTagName with a query over the whole document that costs
+// several times this walk (about 5 ms a name against 3 ms for the walk on a
+// settings file of 370 KB), and matches a name without its prefix where the
+// name is the element's whole name everywhere else (Windows' own engine,
+// the other platform's reader, ChildElements).
+template <typename Visit>
+void WalkElements(const NodeRef& root, Visit visit) {
+  if (!root || NodeType(root.Get()) != NODE_ELEMENT) return;
+  visit(root, NodeName(root.Get()));
+  // The elements above the one being looked at, below the root: where the
+  // walk goes on once a subtree is done. Kept here rather than on the call
+  // stack, so that no depth of nesting can exhaust it.
+  std::vector<NodeRef> open;
+  NodeRef node = FirstChildOf(root.Get());
+  while (node) {
+    NodeRef child;
+    if (NodeType(node.Get()) == NODE_ELEMENT) {
+      visit(node, NodeName(node.Get()));
+      child = FirstChildOf(node.Get());
+    }
+    if (child) {
+      open.push_back(std::move(node));
+      node = std::move(child);
+      continue;
+    }
+    node = NextSiblingOf(node.Get());
+    while (!node && !open.empty()) {
+      node = NextSiblingOf(open.back().Get());
+      open.pop_back();
+    }
+  }
 }
 
 class MsxmlNode : public Node {
@@ -253,10 +303,22 @@ class MsxmlDocument : public Document {
   }
 
   std::vector<NodePtr> ElementsByTagName(std::u16string_view name) const override {
-    com::Bstr tag(name);
-    com::Ptr<IXMLDOMNodeList> list;
-    Check(doc_->getElementsByTagName(tag.Get(), list.Put()), "getElementsByTagName");
-    return FromList(list.Get());
+    std::vector<NodePtr> out;
+    WalkElements(Root(), [&](const NodeRef& element, const std::u16string& elementName) {
+      if (name == u"*" || elementName == name) out.push_back(Wrap(element));
+    });
+    return out;
+  }
+
+  // The elements with each of these names, one list a name, in one walk.
+  std::vector<std::vector<NodePtr>> ElementsByTagNames(const std::vector<std::u16string>& names) const {
+    std::vector<std::vector<NodePtr>> lists(names.size());
+    WalkElements(Root(), [&](const NodeRef& element, const std::u16string& elementName) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == elementName) lists[i].push_back(Wrap(element));
+      }
+    });
+    return lists;
   }
 
   std::vector<NodePtr> Children() const override {
@@ -313,6 +375,12 @@ class MsxmlDocument : public Document {
   }
 
  private:
+  NodeRef Root() const {
+    com::Ptr<IXMLDOMElement> root;
+    Check(doc_->get_documentElement(root.Put()), "documentElement");
+    return root.Up<IXMLDOMNode>();
+  }
+
   com::Ptr<IXMLDOMDocument> doc_;
 };
 
@@ -323,10 +391,10 @@ std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocu
 std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
   const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
   if (!text) return std::nullopt;
-  std::shared_ptr<Document> document = Document::Create();
+  auto document = std::make_shared<MsxmlDocument>();
   if (!document->Parse(*text)) return std::nullopt;
   Selection selection;
-  for (const std::u16string& name : names) selection.elements.push_back(document->ElementsByTagName(name));
+  selection.elements = document->ElementsByTagNames(names);
   selection.root = document->DocumentElement();
   selection.document = std::move(document);
   return selection;

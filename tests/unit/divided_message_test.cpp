@@ -184,9 +184,7 @@ TEST(DividedMessageTest, LineStartsFollowEveryKindOfLineEnd) {
 // The host hands the source over in ANSI; only what comes before the
 // attachment part is widened. Every part must come out as it does from the
 // whole source widened.
-void ExpectSameDivision(const std::string& ansi) {
-  const pw::DividedMessage widened(pw::AnsiToUtf16(ansi));
-  const pw::DividedMessage divided(ansi);
+void ExpectSameParts(const pw::DividedMessage& divided, const pw::DividedMessage& widened) {
   EXPECT_EQ(divided.HeaderPart(), widened.HeaderPart());
   EXPECT_EQ(divided.Body(), widened.Body());
   EXPECT_EQ(divided.LineStarts(), widened.LineStarts());
@@ -198,6 +196,15 @@ void ExpectSameDivision(const std::string& ansi) {
   if (divided.AttachmentPart()) {
     EXPECT_EQ(divided.AttachmentPart(), widened.AttachmentPart());
   }
+}
+
+void ExpectSameDivision(const std::string& ansi) {
+  const pw::DividedMessage widened(pw::AnsiToUtf16(ansi));
+  ExpectSameParts(pw::DividedMessage(ansi), widened);
+  // Divided again in a room that still holds other text, as an earlier
+  // message leaves it.
+  SCOPED_TRACE("in a used room");
+  ExpectSameParts(pw::DividedMessage(ansi, std::u16string(ansi.size() + 3, u'#')), widened);
 }
 
 TEST(DividedMessageTest, AnsiSourceDividesAsTheWidenedOne) {
@@ -266,6 +273,31 @@ TEST(DividedMessageTest, GeneratedAnsiSourcesDivideAsTheWidenedOnes) {
     while (large.size() < 600000) large += filler;
     large += "\r\n--XYZ--\r\n";
     ExpectSameDivision(large);
+  }
+}
+
+// The mail client sends message after message: each is widened into the
+// room the one before it took, whatever that one held.
+TEST(DividedMessageTest, MessagesInTurnDivideAsEachDoesAlone) {
+  auto multipart = [](const std::string& line, int lines) {
+    std::string source = "Content-Type: multipart/mixed; boundary=\"XYZ\"\r\n\r\n--XYZ\r\nContent-Type: text/plain\r\n\r\n";
+    for (int i = 0; i < lines; ++i) source += line;
+    return source + "--XYZ\r\nNO FILE";
+  };
+  const std::string sources[] = {
+      multipart("\x93\xFA\x96\x7B\x8C\xEA long line of the first message\r\n", 20000),
+      multipart("shorter\r\n", 60000),
+      "Subject: single part\r\n\r\n" + std::string(500000, 'a') + "\r\n",
+      multipart("\x82\xA0\r\n", 90000),
+      "Subject: short\r\n\r\nHi\r\n",
+  };
+  std::u16string room;
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source.substr(0, 40));
+    pw::DividedMessage message(source, std::move(room));
+    ExpectSameParts(message, pw::DividedMessage(pw::AnsiToUtf16(source)));
+    room = std::move(message).TakeRoom();
+    EXPECT_TRUE(room.empty());
   }
 }
 

@@ -240,9 +240,10 @@ TEST_F(XmlTest, ATextLongerThanTheLimitRefusesTheFileAndSaysWhere) {
 }
 
 TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
-  auto doc = LoadFile(Write("t.xml",
-                            "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
-                            "<\xE6\xB7\xBB\xE4\xBB\x98>t</\xE6\xB7\xBB\xE4\xBB\x98></r>"));
+  const std::string bytes =
+      "<r xmlns:p=\"urn:p\"><k a=\"1\" p:a=\"2\">k</k><p:k>pk</p:k><kk>kk</kk>"
+      "<\xE6\xB7\xBB\xE4\xBB\x98>t</\xE6\xB7\xBB\xE4\xBB\x98></r>";
+  auto doc = LoadFile(Write("t.xml", bytes));
   ASSERT_TRUE(doc);
   const struct {
     std::u16string name;
@@ -259,15 +260,25 @@ TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
   };
   NodePtr root = doc->DocumentElement();
   for (const auto& c : cases) {
-    // On Windows the document-wide search and the attributes are the
-    // engine's own, and Wine's takes prefixes its own way.
-#ifndef _WIN32
     EXPECT_EQ(TextsOf(doc->ElementsByTagName(c.name)), c.texts) << std::string(c.name.begin(), c.name.end());
-#endif
     std::vector<std::u16string> children = c.texts;
     if (c.name == u"*") children.erase(children.begin());
     EXPECT_EQ(TextsOf(root->ChildElements(c.name)), children) << std::string(c.name.begin(), c.name.end());
   }
+  // The checks' one-pass reading takes each name as it is.
+  const std::optional<Selection> selection = SelectFileBytes(bytes, {u"k", u"p:k", u"*"});
+  ASSERT_TRUE(selection);
+  auto ownTexts = [](const std::vector<NodePtr>& elements) {
+    std::vector<std::u16string> texts;
+    for (const NodePtr& element : elements) texts.push_back(element->FirstChild()->Text());
+    return texts;
+  };
+  ASSERT_EQ(selection->elements.size(), 3u);
+  EXPECT_EQ(ownTexts(selection->elements[0]), (std::vector<std::u16string>{u"k"}));
+  EXPECT_EQ(ownTexts(selection->elements[1]), (std::vector<std::u16string>{u"pk"}));
+  EXPECT_TRUE(selection->elements[2].empty());
+  // On Windows the attributes are the engine's own, and Wine's takes
+  // prefixes its own way.
 #ifndef _WIN32
   NodePtr k = root->ChildElements(u"k").at(0);
   EXPECT_EQ(k->Attribute(u"a"), u"1");
