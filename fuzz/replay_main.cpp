@@ -12,10 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <objbase.h>
-#endif
+#include "platform/ole.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -60,13 +57,6 @@ int Replay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The host sets up COM on its user-interface thread; the replay stands in for it.
-  OleInitialize(nullptr);
-#endif
-  const int rc = Replay(argc, argv);
-#ifdef _WIN32
-  OleUninitialize();
-#endif
-  return rc;
+  const pw::OleThread ole;
+  return Replay(argc, argv);
 }

@@ -1,0 +1,9 @@
+#include "platform/ole.h"
+
+namespace pw {
+
+OleThread::OleThread() = default;
+
+OleThread::~OleThread() = default;
+
+}  // namespace pw
