@@ -72,7 +72,7 @@ void WalkShiftJis(std::string_view ansi, Run run, Single single) {
 
 }  // namespace
 
-// From this size on the platform's table, when it has one, decodes a text in
+// From this size on the decoding table, when the converter gives one, decodes a text in
 // one pass instead of walking it first.
 constexpr size_t kOnePassFrom = 1 << 16;
 

@@ -12,8 +12,9 @@
 //            as unsigned.
 // Where a Shift_JIS character begins and ends is decided here, the same on
 // both, and so is what a malformed sequence becomes; the platform converter
-// only maps whole characters. The next-character step and the UTF-8 helpers
-// are portable.
+// only maps whole characters. A large text decodes on both through a table
+// taken once from the platform converter. The next-character step and the
+// UTF-8 helpers are portable.
 
 #include <string>
 #include <string_view>
@@ -83,15 +84,19 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 
 namespace detail {
 
-// The platform's part of AnsiToUtf16: appends the characters of `run`, which
-// holds whole characters only (every lead byte with a trail byte, no byte
-// that AnsiToUtf16 maps itself); a character the table lacks becomes U+FFFD.
+// The platform's converter, the part of AnsiToUtf16 that maps characters:
+// appends the characters of `run`, which holds whole characters only (every
+// lead byte with a trail byte, no byte that AnsiToUtf16 maps itself); a
+// character the code page lacks becomes U+FFFD.
+void DecodeThroughConverter(std::string_view run, std::u16string& out);
+
+// The same through a table taken from the converter once, on every platform:
+// made for the first run of 64 KB or more, then used for every run.
 void DecodeWholeCharacters(std::string_view run, std::u16string& out);
 
-// The platform's quicker way through a large text, when it has one: decodes
-// from the start of `ansi` up to the first byte that stands alone (see
-// AnsiToUtf16) and returns how many bytes it decoded, or npos when it has no
-// such way.
+// The table's way through a large text: decodes from the start of `ansi` up
+// to the first byte that stands alone (see AnsiToUtf16) and returns how many
+// bytes it decoded, or npos when the converter gives no table.
 std::size_t DecodeByTable(std::string_view ansi, std::u16string& out);
 
 // The platform's part of Utf16ToAnsi: each character the converter cannot

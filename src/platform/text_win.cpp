@@ -104,14 +104,19 @@ std::u16string OneUnitPerCharacter(std::u16string_view text) {
 
 namespace detail {
 
-void DecodeWholeCharacters(std::string_view run, std::u16string& out) {
+void DecodeThroughConverter(std::string_view run, std::u16string& out) {
   if (TryDecode(kCodePage, run, out)) return;
-  // Some character is missing from the table: each one on its own, so that
-  // only the missing ones become U+FFFD.
-  for (size_t i = 0, length; i < run.size(); i += length) {
-    length = CharLength(run, i);
-    if (!TryDecode(kCodePage, run.substr(i, length), out)) out += u'\uFFFD';
+  // Some character is missing from the table: the run is halved until each
+  // missing one stands alone, so that only those become U+FFFD and a run
+  // with few of them takes few calls.
+  size_t half = 0;
+  while (half < run.size() / 2) half += CharLength(run, half);
+  if (half >= run.size()) {
+    out += u'\uFFFD';
+    return;
   }
+  DecodeThroughConverter(run.substr(0, half), out);
+  DecodeThroughConverter(run.substr(half), out);
 }
 
 std::u16string MultiByteToUtf16(unsigned codePage, std::string_view bytes) {
@@ -135,8 +140,6 @@ std::string Utf16ToMultiByte(unsigned codePage, std::u16string_view text) {
   out.resize(static_cast<size_t>(n));
   return out;
 }
-
-std::size_t DecodeByTable(std::string_view, std::u16string&) { return std::string_view::npos; }
 
 std::string EncodeCharacters(std::u16string_view text) { return Utf16ToMultiByte(kCodePage, text); }
 

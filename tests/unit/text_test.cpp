@@ -239,6 +239,37 @@ TEST(TextTest, ALongTextDecodesAsItsCharactersDoOneByOne) {
   EXPECT_TRUE(AnsiToUtf16(text) == expected);
 }
 
+// The table a long text decodes through is taken from the converter: every
+// character it holds must come out as the converter gives it on its own, and
+// the converter must give one replacement for each pair it lacks, however
+// many stand in one run.
+TEST(TextTest, TheDecodingTableGivesWhatTheConverterGives) {
+  std::string text;
+  std::u16string expected;
+  auto add = [&](std::string character) {
+    std::u16string one;
+    detail::DecodeThroughConverter(character, one);
+    ASSERT_EQ(one.size(), 1u) << testing::PrintToString(character);
+    text += character;
+    expected += one;
+  };
+  for (int b = 0x20; b < 0x100; ++b) {
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) add(std::string(1, static_cast<char>(b)));
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail != 0x7F) add({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+  }
+  while (text.size() < (1u << 17)) text += text, expected += expected;
+  EXPECT_TRUE(AnsiToUtf16(text) == expected);
+
+  std::u16string mixed;
+  detail::DecodeThroughConverter("\x95\x5C\x85\x40\x95\x5C\x85\x41\x85\x42x\x82\xA0", mixed);
+  EXPECT_EQ(mixed, u"\u8868\uFFFD\u8868\uFFFD\uFFFDx\u3042");
+}
+
 TEST(TextTest, ALongTextOfAsciiRunsBetweenBackslashTrailsDecodesAsItsPiecesDo) {
   // Runs of every length up to past two words, each after a character whose
   // trail byte is the backslash, so no run may start inside a character.
