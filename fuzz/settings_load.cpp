@@ -17,6 +17,7 @@
 #include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
+#include "settings/SettingsSchema.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text) {
     auto document = pw::xml::Document::Create();
     document->Parse(*text);
+  }
+  // What the checks' plain reader reads, it reads as the engine does.
+  if (const std::optional<std::u16string> xmlText = pw::xml::detail::XmlText(bytes, nullptr)) {
+    const std::vector<std::u16string>& names = pw::schema::CheckedElements();
+    if (const std::optional<pw::xml::Selection> plain = pw::xml::detail::SelectPlain(*xmlText, names)) {
+      const std::optional<pw::xml::Selection> engine = pw::xml::detail::SelectByEngine(bytes, names);
+      PW_FUZZ_CHECK(engine && pw::xml::detail::Describe(*engine) == pw::xml::detail::Describe(*plain));
+    }
   }
 
   pw::SettingsStore store(folder.Ansi().c_str(), "mb/");

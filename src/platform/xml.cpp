@@ -607,12 +607,71 @@ void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 
 }  // namespace detail
 
+namespace detail {
+
+namespace {
+
+void DescribeElement(std::u16string& out, const Node& element, bool withChildren) {
+  out += u'<';
+  out += element.Name();
+  for (const NodePtr& attribute : element.Attributes()) {
+    out += u' ';
+    out += attribute->Name();
+    out += u"=\"";
+    out += attribute->Text();
+    out += u'"';
+  }
+  out += u'>';
+  if (const NodePtr first = element.FirstChild()) {
+    out += u"first ";
+    out += first->Name();
+    if (first->Kind() != NodeKind::Element) {
+      out += u" [";
+      out += first->Text();
+      out += u']';
+    }
+  }
+  if (!withChildren) return;
+  for (const NodePtr& child : element.ChildElements(u"*")) {
+    out += u"\n  ";
+    DescribeElement(out, *child, false);
+  }
+}
+
+}  // namespace
+
+std::u16string Describe(const Selection& selection) {
+  std::u16string out;
+  for (const std::vector<NodePtr>& list : selection.elements) {
+    out += u"list\n";
+    for (const NodePtr& element : list) {
+      DescribeElement(out, *element, true);
+      out += u'\n';
+    }
+  }
+  out += u"root\n";
+  if (selection.root) DescribeElement(out, *selection.root, true);
+  return out;
+}
+
+}  // namespace detail
+
 std::optional<OverlongText> FindOverlongText(std::string_view fileBytes) {
   const std::optional<std::u16string> text = DecodeXmlFile(fileBytes);
   if (!text) return std::nullopt;
   detail::TextLengthScan scan;
   scan.Feed(*text);
   return scan.Overlong();
+}
+
+std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
+  // The engines cost more than the whole of a send on some systems (MSXML's
+  // parse of a large settings file, and its loading on a session's first
+  // send), and the files the dialog writes use only a few forms of XML.
+  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
+  if (!text) return std::nullopt;
+  if (std::optional<Selection> plain = detail::SelectPlain(*text, names)) return plain;
+  return detail::SelectByEngine(fileBytes, names);
 }
 
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {

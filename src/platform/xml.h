@@ -144,7 +144,10 @@ struct Selection {
 };
 
 // The selection of a file's bytes, or nothing when Load would return false
-// for a file that holds them, for the same reasons.
+// for a file that holds them, for the same reasons. A file in the forms the
+// settings dialog writes (elements with plain names, attributes, text and
+// character references, nothing else) is read by a reader of our own, the
+// same on every platform, into copies; any other file goes to the engine:
 //   Windows: the bytes parsed as Load parses a file; the lists hold the
 //            document's own nodes, and the selection keeps the document.
 //   POSIX:   libxml2's SAX2 parser with the same settings as Load, building
@@ -155,6 +158,19 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names);
 
 namespace detail {
+
+// The two ways of SelectFileBytes. The plain reader takes decoded text as
+// XmlText gives it and answers only for the forms it knows: nothing means
+// "ask the engine", never "not well-formed". The engine's way is the
+// platform's, as described at SelectFileBytes.
+std::optional<Selection> SelectPlain(std::u16string_view text, const std::vector<std::u16string>& names);
+std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::vector<std::u16string>& names);
+
+// What a selection holds, as text, so that two readings of one file can be
+// compared: each listed element and the root with its name, attributes, first
+// child and child elements, and each of those with its name, attributes and
+// first child. For tests and fuzzing.
+std::u16string Describe(const Selection& selection);
 
 // A copied node of a selection. Elements take their attributes, first child
 // and child elements as they are read; the other kinds only a name and text.

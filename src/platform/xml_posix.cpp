@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/xml.h"
+#include "platform/xml_selection.h"
 
 namespace pw::xml {
 
@@ -558,17 +559,12 @@ class LibxmlDocument : public Document {
   std::shared_ptr<DocState> state_;
 };
 
-// The events of one parse, taken into a selection. Only the open elements
-// are kept; an element is copied when it is asked for, is the root, or is a
-// child element of an element asked for or of the root.
+// The events of one parse, taken into a selection.
 class SelectionReader : public ParseFlags {
  public:
-  explicit SelectionReader(const std::vector<std::u16string>& names) {
-    for (const std::u16string& name : names) names_.push_back(Utf16ToUtf8(name));
-    selection_.elements.resize(names.size());
-  }
+  explicit SelectionReader(const std::vector<std::u16string>& names) : builder_(Utf8Names(names)) {}
 
-  Selection Take() { return std::move(selection_); }
+  Selection Take() { return builder_.Take(); }
 
   static SelectionReader& Of(void* context) {
     return *static_cast<SelectionReader*>(static_cast<ParseFlags*>(static_cast<xmlParserCtxtPtr>(context)->_private));
@@ -591,28 +587,13 @@ class SelectionReader : public ParseFlags {
   std::exception_ptr failure;
 
   void StartElement(const xmlChar* localName, const xmlChar* prefix, int attributeCount, const xmlChar** attributes) {
-    std::string_view local = reinterpret_cast<const char*>(localName);
     name_.clear();
     if (prefix) {
       name_ = reinterpret_cast<const char*>(prefix);
       name_ += ':';
     }
-    name_ += local;
-    Frame* parent = open_.empty() ? nullptr : &open_.back();
-    if (parent) EndText(*parent);
-
-    std::shared_ptr<detail::HeldNode> held;
-    const bool parentKeeps = parent && parent->keepsChildren;
-    std::size_t wanted = names_.size();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (names_[i] == name_) {
-        wanted = i;
-        break;
-      }
-    }
-    const bool keeps = open_.empty() || wanted < names_.size();
-    if (keeps || parentKeeps) {
-      held = std::make_shared<detail::HeldNode>(NodeKind::Element, Interned(name_));
+    name_ += reinterpret_cast<const char*>(localName);
+    builder_.StartElement(name_, [&](detail::HeldNode& held, auto interned) {
       // Five entries each: local name, prefix, URI, value start, value end.
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
@@ -622,84 +603,24 @@ class SelectionReader : public ParseFlags {
           attributeName += ':';
         }
         attributeName += reinterpret_cast<const char*>(a[0]);
-        held->AddAttribute(Interned(attributeName), AttributeValue(a[3], a[4]));
+        held.AddAttribute(interned(attributeName), AttributeValue(a[3], a[4]));
       }
-      if (wanted < names_.size()) selection_.elements[wanted].push_back(held);
-      if (open_.empty()) selection_.root = held;
-      if (parentKeeps) parent->held->AddChildElement(held);
-    }
-    if (parent && parent->awaitingFirst) {
-      parent->awaitingFirst = false;
-      if (held) {
-        parent->held->SetFirstChild(held);
-      } else {
-        parent->held->SetFirstChild(NodeKind::Element, Interned(name_));
-      }
-    }
-    Frame& frame = open_.emplace_back();
-    frame.held = std::move(held);
-    frame.keepsChildren = keeps;
-    frame.awaitingFirst = frame.held != nullptr;
+    });
   }
 
-  void EndElement() {
-    if (open_.empty()) return;
-    EndText(open_.back());
-    open_.pop_back();
-  }
+  void EndElement() { builder_.EndElement(); }
 
-  // Adjacent texts make one node, and so do adjacent CDATA sections; a text
-  // and a CDATA section do not.
   void Characters(const xmlChar* text, int length, bool cdata) {
-    if (open_.empty()) return;
-    Frame& frame = open_.back();
-    if (frame.awaitingFirst) {
-      frame.awaitingFirst = false;
-      frame.held->SetFirstChild(NodeKind::Text, Interned(cdata ? "#cdata-section" : "#text"));
-      frame.growing = true;
-      frame.growingCdata = cdata;
-    } else if (!frame.growing || frame.growingCdata != cdata) {
-      EndText(frame);
-      return;
-    }
-    frame.utf8.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    builder_.Characters(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)), cdata);
   }
 
-  void Other(NodeKind kind, std::u16string name, const xmlChar* text) {
-    if (open_.empty()) return;
-    Frame& frame = open_.back();
-    EndText(frame);
-    if (!frame.awaitingFirst) return;
-    frame.awaitingFirst = false;
-    frame.held->SetFirstChild(kind, std::make_shared<const std::u16string>(std::move(name)), FromXml(text));
-  }
+  void Other(NodeKind kind, std::u16string name, const xmlChar* text) { builder_.Other(kind, std::move(name), FromXml(text)); }
 
  private:
-  struct Frame {
-    std::shared_ptr<detail::HeldNode> held;
-    bool keepsChildren = false;
-    bool awaitingFirst = false;
-    // Whether the first child is a text still being read.
-    bool growing = false;
-    bool growingCdata = false;
-    std::string utf8;
-  };
-
-  // A file holds few names; past a few dozen they are no longer shared.
-  detail::HeldNode::Name_t Interned(const std::string& utf8) {
-    for (const auto& [known, name] : interned_) {
-      if (known == utf8) return name;
-    }
-    auto name = std::make_shared<const std::u16string>(Utf8ToUtf16(utf8));
-    if (interned_.size() < 64) interned_.emplace_back(utf8, name);
-    return name;
-  }
-
-  static void EndText(Frame& frame) {
-    if (!frame.growing) return;
-    frame.held->FirstTextToFill() = Utf8ToUtf16(frame.utf8);
-    frame.growing = false;
-    frame.utf8.clear();
+  static std::vector<std::string> Utf8Names(const std::vector<std::u16string>& names) {
+    std::vector<std::string> utf8;
+    for (const std::u16string& name : names) utf8.push_back(Utf16ToUtf8(name));
+    return utf8;
   }
 
   // The parser hands over an attribute value with every '&' it stood for
@@ -718,11 +639,8 @@ class SelectionReader : public ParseFlags {
     return Utf8ToUtf16(decoded);
   }
 
-  std::vector<std::string> names_;
-  std::vector<std::pair<std::string, detail::HeldNode::Name_t>> interned_;
+  detail::SelectionBuilder<char> builder_;
   std::string name_;
-  std::vector<Frame> open_;
-  Selection selection_;
 };
 
 void SelectStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
@@ -840,7 +758,9 @@ xmlParserCtxtPtr ParserReading(ParserText& text) {
 
 }  // namespace
 
-std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
+namespace detail {
+
+std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::vector<std::u16string>& names) {
   std::optional<ParserText> text;
   if (const std::optional<std::string_view> body = detail::ShiftJisXmlBody(fileBytes)) {
     if (detail::RefusedBeforeParsing(*body)) return std::nullopt;
@@ -889,5 +809,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   if (!ok) return std::nullopt;
   return reader.Take();
 }
+
+}  // namespace detail
 
 }  // namespace pw::xml

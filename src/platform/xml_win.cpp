@@ -388,8 +388,10 @@ class MsxmlDocument : public Document {
 
 std::unique_ptr<Document> Document::Create() { return std::make_unique<MsxmlDocument>(); }
 
-std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::vector<std::u16string>& names) {
-  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
+namespace detail {
+
+std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::vector<std::u16string>& names) {
+  const std::optional<std::u16string> text = XmlText(fileBytes, nullptr);
   if (!text) return std::nullopt;
   auto document = std::make_shared<MsxmlDocument>();
   if (!document->Parse(*text)) return std::nullopt;
@@ -399,5 +401,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   selection.document = std::move(document);
   return selection;
 }
+
+}  // namespace detail
 
 }  // namespace pw::xml

@@ -288,6 +288,75 @@ TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
 #endif
 }
 
+// The checks read a file in the forms the settings dialog writes with a
+// reader of their own, and every other file with the engine: whatever the
+// plain reader reads, it must read as the engine does, and what it leaves
+// to the engine must be the engine's to decide.
+TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngine) {
+  const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"as the dialog writes", sjis + "<config_root><config_group_of_sign><sign name=\"" + kTenpuSjis +
+                                   "\">--&#13;\n" + kSoHyoSjis + "&#13;\n<domain>a.example</domain><domain>b</domain>"
+                                   "</sign><sign name=\"\"/></config_group_of_sign><k>" + kTenpuSjis + "<m>x</m></k></config_root>",
+       true},
+      {"white space and nesting", "\n<r>\n  <k>1</k><a><k>2<m>x</m></k><b><k>3</k></b></a>\n"
+                                  "  <c x=\"\"><m>y</m>lead<k> 4 </k></c></r>\n",
+       true},
+      {"references", "<r><k a='&lt;&amp;&#x41;&#13;\"' b=\"'&#x1F600;\">&lt;&gt;&amp;&quot;&apos;&#65;&#x1F600;&#13;x</k></r>",
+       true},
+      {"tags with blanks", "<r ><k a = \"1\"\n b='2' /><k/><m>t</m ><m></m></r >", true},
+      {"text after a child, brackets and a character outside the plane",
+       "<r><k><m>1</m>tail ]] > </k><k>\xF0\x9F\x98\x80</k></r>", true},
+      {"a comment", "<r><!--c--><k>1</k></r>", false},
+      {"a CDATA section", "<r><k><![CDATA[x]]></k></r>", false},
+      {"an instruction", "<r><?p d?><k/></r>", false},
+      {"an instruction before the root", "<?p d?><r><k/></r>", false},
+      {"a CR in text", "<r><k>a\r\nb</k></r>", false},
+      {"a tab in a value", "<r><k a=\"x\ty\"/></r>", false},
+      {"a prefix", "<r xmlns:p=\"urn:p\"><p:k/><k/></r>", false},
+      {"a default namespace", "<r xmlns=\"urn:x\"><k/></r>", false},
+      {"a name beyond ASCII", std::string("<r><") + kTenpuUtf8 + "/><k/></r>", false},
+      {"a C1 control", "<r><k>\xC2\x85</k></r>", false},
+      {"an undefined entity", "<r><k>&nbsp;</k></r>", false},
+      {"tags that do not match", "<r><k></r>", false},
+      {"a repeated attribute", "<r a=\"1\" a=\"2\"/>", false},
+      {"the end of a CDATA section in text", "<r>]]></r>", false},
+      {"something after the root", "<r/>x", false},
+      {"two roots", "<r/><r/>", false},
+      {"a reference to NUL", "<r><k>&#0;</k></r>", false},
+      {"a reference past Unicode", "<r><k>&#x110000;</k></r>", false},
+      {"a reference to a surrogate", "<r><k>&#xD800;</k></r>", false},
+      {"a stray ampersand", "<r><k>a & b</k></r>", false},
+      {"no root", "  ", false},
+  };
+  const std::vector<std::u16string> names = {u"k", u"m", u"sign"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::u16string> text = detail::XmlText(c.bytes, nullptr);
+    ASSERT_TRUE(text);
+    const std::optional<Selection> plain = detail::SelectPlain(*text, names);
+    EXPECT_EQ(plain.has_value(), c.plain);
+    const std::optional<Selection> engine = detail::SelectByEngine(c.bytes, names);
+    const std::optional<Selection> selected = SelectFileBytes(c.bytes, names);
+    ASSERT_EQ(selected.has_value(), engine.has_value());
+    if (c.plain) {
+      ASSERT_TRUE(engine);
+    }
+    if (engine) {
+      const std::u16string expected = detail::Describe(*engine);
+      EXPECT_EQ(detail::Describe(*selected), expected);
+      if (plain) {
+        EXPECT_EQ(detail::Describe(*plain), expected);
+      }
+    }
+  }
+}
+
 TEST_F(XmlTest, FindsElementsInDocumentOrderAndKeepsWhiteSpace) {
   auto doc = LoadFile(Write("t.xml",
                             "<r>\n  <k>1</k><a><k>2<m>x</m></k><b><k>3</k></b></a>\n"
