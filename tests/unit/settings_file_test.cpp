@@ -120,6 +120,10 @@ TEST_F(SettingsFileTest, ListsComeBackAsSaved) {
 
   store->SaveSettings(lists, listsSession);
   EXPECT_NE(ReadBytes(SettingsPath()).find("a&lt;b&amp;c"), std::string::npos);
+  // What the dialog writes, the checks read without the engine.
+  const std::optional<std::u16string> text = xml::detail::XmlText(ReadBytes(SettingsPath()), nullptr);
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(xml::detail::SelectPlain(*text, schema::CheckedElements()));
 
   // Loading again into the same lists must not keep anything of before.
   EXPECT_TRUE(store->LoadSettings(lists, listsSession).errors.empty());
