@@ -77,7 +77,11 @@ TEST_F(CheckAttachmentTest, OnlyAMessageWithoutAttachmentIsSearched) {
 TEST_F(CheckAttachmentTest, AnAttachedMessageNeverOpensTheSettings) {
 #ifdef _WIN32
   // A thread without COM cannot create an XML document: only a check that
-  // tries to open the settings fails there.
+  // tries to open the settings fails there. The comment takes the file out
+  // of the forms the checks read without the engine.
+  folder.WriteSettings(
+      "<!-- read by the engine --><config_group_of_attachfile>"
+      "<keyword_of_attachfile>添付</keyword_of_attachfile></config_group_of_attachfile>");
   bool attachedThrew = false, plainThrew = false;
   int attachedVerdict = -2;
   std::thread([&] {

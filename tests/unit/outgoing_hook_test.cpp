@@ -246,9 +246,15 @@ TEST_F(OutgoingHookTest, AnErrorDuringTheChecksLetsTheUserDecide) {
 TEST_F(OutgoingHookTest, NoXmlEngineLetsTheUserDecide) {
 #ifdef _WIN32
   // A thread without COM has no XML engine, as a host that never set up its
-  // thread would leave the plug-in.
+  // thread would leave the plug-in. A file as the dialog writes it is read
+  // without one; a file with a comment needs it.
   Compose("Taro");
-  int verdict = 0;
+  int verdict = -2;
+  std::thread([&] { verdict = OnOutgoing(kWindow, 0); }).join();
+  EXPECT_EQ(verdict, 0);
+  EXPECT_TRUE(prompt.seen.empty());
+
+  folder.WriteSettings("<!-- read by the engine --><config_group_of_sign/>");
   prompt.Answer({false});
   std::thread([&] { verdict = OnOutgoing(kWindow, 0); }).join();
   EXPECT_EQ(verdict, -1);

@@ -319,7 +319,7 @@ TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngin
       {"a CR in text", "<r><k>a\r\nb</k></r>", false},
       {"a tab in a value", "<r><k a=\"x\ty\"/></r>", false},
       {"a prefix", "<r xmlns:p=\"urn:p\"><p:k/><k/></r>", false},
-      {"a default namespace", "<r xmlns=\"urn:x\"><k/></r>", false},
+      {"a name starting with xml", "<r><k xmlid=\"1\"/></r>", false},
       {"a name beyond ASCII", std::string("<r><") + kTenpuUtf8 + "/><k/></r>", false},
       {"a C1 control", "<r><k>\xC2\x85</k></r>", false},
       {"an undefined entity", "<r><k>&nbsp;</k></r>", false},
