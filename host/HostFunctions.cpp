@@ -88,17 +88,27 @@ HOST_EXPORT const char* HOST_CALL BKA_CompGetSource(void* window) {
 HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int direction) {
   if (text == nullptr) return nullptr;
   std::string& last = State().lastConversion;
-  // The last result goes before the next is made, so that a session of many
-  // large messages holds one of them at a time; unless it is what we are
-  // handed now.
+  const std::string_view given(text);
+  // A session of many large messages holds one result at a time: the next
+  // is written into the memory of the last, which the system would
+  // otherwise give back and hand out again as pages to fill anew; but not
+  // into memory much larger than it needs, nor over the text it is handed.
   const std::less<const char*> before;
-  if (before(text, last.data()) || before(last.data() + last.size(), text)) std::string().swap(last);
+  const bool handedLast = !before(text, last.data()) && !before(last.data() + last.size(), text);
   try {
-    State().lastConversion = direction == 0 ? pwhost::Iso2022JpToShiftJis(text) : std::string(text);
+    std::string result;
+    std::string& into = handedLast ? result : last;
+    if (!handedLast && last.capacity() > 2 * given.size()) std::string().swap(last);
+    if (direction == 0) {
+      pwhost::Iso2022JpToShiftJis(given, into);
+    } else {
+      into = given;
+    }
+    if (handedLast) last = std::move(result);
   } catch (...) {
-    State().lastConversion = text;
+    last = std::string(given);
   }
-  return State().lastConversion.c_str();
+  return last.c_str();
 }
 
 // The plug-in never calls the host's other services: they only need to be

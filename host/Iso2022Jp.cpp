@@ -5,12 +5,12 @@
 
 namespace pwhost {
 
-std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table) {
+bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out) {
   constexpr unsigned char kEsc = 0x1B;
   // The escapes are dropped and a pair stays a pair, so the result is never
   // longer than the text. It is written through a block on the stack, so
   // that no room it will not fill is ever touched.
-  std::string out;
+  out.clear();
   out.reserve(text.size());
   unsigned char block[1 << 16];
   unsigned char* dst = block;
@@ -28,14 +28,14 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
       while (end - p >= 2 && p[0] - 0x21u < 94u && p[1] - 0x21u < 94u) {
         room(2);
         const std::uint16_t sjis = table[(p[0] - 0x21) * 94 + (p[1] - 0x21)];
-        if (sjis == 0) return std::nullopt;
+        if (sjis == 0) return false;
         dst[0] = static_cast<unsigned char>(sjis >> 8);
         dst[1] = static_cast<unsigned char>(sjis);
         dst += 2;
         p += 2;
       }
       if (p == end) break;
-      if (*p >= 0x21 && *p != kEsc) return std::nullopt;
+      if (*p >= 0x21 && *p != kEsc) return false;
     } else {
       // Eight bytes at a time while none is ESC nor above 0x7F.
       while (end - p >= 8) {
@@ -53,25 +53,25 @@ std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const Ji
         *dst++ = *p++;
       }
       if (p == end) break;
-      if (*p != kEsc) return std::nullopt;
+      if (*p != kEsc) return false;
     }
     if (*p != kEsc) {
       room(1);
       *dst++ = *p++;
       continue;
     }
-    if (end - p < 3) return std::nullopt;
+    if (end - p < 3) return false;
     if (p[1] == '$' && p[2] == 'B') {
       kanji = true;
     } else if (p[1] == '(' && p[2] == 'B') {
       kanji = false;
     } else {
-      return std::nullopt;
+      return false;
     }
     p += 3;
   }
   out.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(dst - block));
-  return out;
+  return true;
 }
 
 }  // namespace pwhost

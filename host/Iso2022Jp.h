@@ -15,9 +15,10 @@ namespace pwhost {
 using JisPairTable = std::array<std::uint16_t, 94 * 94>;
 
 // Decodes the form nearly every message has — ASCII, and JIS X 0208 pairs
-// after ESC $ B, with control bytes — through `table`. Anything else (another
-// escape, a byte above 0x7F, a pair the table lacks) gives nullopt, so the
+// after ESC $ B, with control bytes — through `table` into `out`, which it
+// empties first and whose memory it uses again. Anything else (another
+// escape, a byte above 0x7F, a pair the table lacks) gives false, so the
 // caller's converter decides, byte for byte, what such a text becomes.
-std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table);
+bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out);
 
 }  // namespace pwhost

@@ -33,8 +33,14 @@ std::optional<std::string> ArgumentToShiftJis(std::string_view what, std::string
 // For showing only: what does not decode is carried over as it is.
 std::string ShiftJisToUtf8(std::string_view sjis);
 // Decodes ISO-2022-JP escape sequences into Shift_JIS; bytes the decoder
-// cannot take are carried over unchanged.
-std::string Iso2022JpToShiftJis(std::string_view text);
+// cannot take are carried over unchanged. The second form writes into `out`,
+// using its memory again where it can.
+void Iso2022JpToShiftJis(std::string_view text, std::string& out);
+inline std::string Iso2022JpToShiftJis(std::string_view text) {
+  std::string out;
+  Iso2022JpToShiftJis(text, out);
+  return out;
+}
 
 // '\\' on Windows, '/' elsewhere.
 char PathDelimiter();

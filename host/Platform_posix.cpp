@@ -143,12 +143,12 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return sjis;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
-std::string Iso2022JpToShiftJis(std::string_view text) {
+void Iso2022JpToShiftJis(std::string_view text, std::string& out) {
   if (text.size() >= kTableWorthwhile) {
     static const JisPairTable table = PairTableFromConverter();
-    if (auto decoded = DecodeCommonIso2022Jp(text, table)) return std::move(*decoded);
+    if (DecodeCommonIso2022Jp(text, table, out)) return;
   }
-  return Convert("CP932", "ISO-2022-JP", text);
+  out = Convert("CP932", "ISO-2022-JP", text);
 }
 
 char PathDelimiter() { return '/'; }

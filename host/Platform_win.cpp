@@ -29,6 +29,36 @@ std::string Narrow(UINT codePage, std::wstring_view text) {
   return out;
 }
 
+std::string DecodeWhole(std::string_view text) {
+  if (text.empty()) return {};
+  const std::wstring wide = Widen(50220, text);
+  // Without code page 50220 (Wine has none) the decoding is done by hand.
+  if (wide.empty()) return pw::DecodeIso2022JpToShiftJis(text);
+  return Narrow(932, wide);
+}
+
+// Each JIS X 0208 pair as DecodeWhole gives it, so the table path gives the
+// very bytes the whole text would; a pair that does not come out as one pair
+// is left out and sends its text the whole way.
+JisPairTable PairTable() {
+  JisPairTable table{};
+  std::string pair = "\x1b$B..";
+  for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+    for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+      pair[3] = static_cast<char>(j1);
+      pair[4] = static_cast<char>(j2);
+      const std::string sjis = DecodeWhole(pair);
+      if (sjis.size() != 2) continue;
+      table[(j1 - 0x21) * 94 + (j2 - 0x21)] =
+          static_cast<std::uint16_t>(static_cast<unsigned char>(sjis[0]) << 8 | static_cast<unsigned char>(sjis[1]));
+    }
+  }
+  return table;
+}
+
+// Below this the table costs more to take than decoding the text whole.
+constexpr size_t kTableWorthwhile = 64 * 1024;
+
 std::string SystemMessage(DWORD code) {
   wchar_t* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -86,12 +116,12 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return out;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
-std::string Iso2022JpToShiftJis(std::string_view text) {
-  if (text.empty()) return {};
-  const std::wstring wide = Widen(50220, text);
-  // Without code page 50220 (Wine has none) the decoding is done by hand.
-  if (wide.empty()) return pw::DecodeIso2022JpToShiftJis(text);
-  return Narrow(932, wide);
+void Iso2022JpToShiftJis(std::string_view text, std::string& out) {
+  if (text.size() >= kTableWorthwhile) {
+    static const JisPairTable table = PairTable();
+    if (DecodeCommonIso2022Jp(text, table, out)) return;
+  }
+  out = DecodeWhole(text);
 }
 
 char PathDelimiter() { return '\\'; }

@@ -4,10 +4,12 @@
 // followed by a NUL, either held in a text of the host's own or mapped
 // straight from the message file, so that a message of many megabytes is not
 // copied into fresh memory before the plug-in reads it.
-//   POSIX:   Map maps the file read-only when the page its last byte lies in
-//            has room for the NUL (the system fills the rest of that page
-//            with zeros); else it gives nothing, and the caller reads.
-//   Windows: Map always gives nothing; the caller reads.
+// On both, Map maps the file read-only when the page its last byte lies in
+// has room for the NUL (the system fills the rest of that page with zeros);
+// else it gives nothing, and the caller reads.
+//   POSIX:   mmap.
+//   Windows: CreateFileMapping and MapViewOfFile; the file cannot be
+//            changed or deleted while it is mapped.
 
 #include <cstddef>
 #include <optional>

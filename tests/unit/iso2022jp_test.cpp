@@ -76,9 +76,9 @@ TEST(Iso2022JpTest, TableGivesTheConvertersBytesForEveryPair) {
 #ifndef _WIN32
   const JisPairTable table = TableByConverter();
   const std::string text = EveryPair(table);
-  const auto decoded = DecodeCommonIso2022Jp(text, table);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(*decoded, ByConverter(text));
+  std::string decoded;
+  ASSERT_TRUE(DecodeCommonIso2022Jp(text, table, decoded));
+  EXPECT_EQ(decoded, ByConverter(text));
   EXPECT_EQ(Iso2022JpToShiftJis(text), ByConverter(text));
 #endif
 }
@@ -91,9 +91,9 @@ TEST(Iso2022JpTest, DemoMessagesTakeTheTableAndDecodeAsTheConverterDoes) {
     std::ifstream file(std::string(POSTWARDEN_DEMO_MESSAGES) + "/" + name, std::ios::binary);
     ASSERT_TRUE(file) << name;
     const std::string text{std::istreambuf_iterator<char>(file), {}};
-    const auto decoded = DecodeCommonIso2022Jp(text, table);
-    ASSERT_TRUE(decoded) << name;
-    EXPECT_EQ(*decoded, ByConverter(text)) << name;
+    std::string decoded;
+    ASSERT_TRUE(DecodeCommonIso2022Jp(text, table, decoded)) << name;
+    EXPECT_EQ(decoded, ByConverter(text)) << name;
     EXPECT_EQ(Iso2022JpToShiftJis(Padded(text)), ByConverter(Padded(text))) << name;
   }
 #endif
@@ -120,11 +120,42 @@ TEST(Iso2022JpTest, UncommonFormsLeaveTheTableAndKeepTheConvertersBytes) {
   };
   for (const auto& c : cases) {
     const std::string text = Padded(c.tail);
-    const auto decoded = DecodeCommonIso2022Jp(text, table);
-    if (decoded) EXPECT_EQ(*decoded, ByConverter(text)) << c.what;
+    std::string decoded = "left from before";
+    if (DecodeCommonIso2022Jp(text, table, decoded)) {
+      EXPECT_EQ(decoded, ByConverter(text)) << c.what;
+    }
     EXPECT_EQ(Iso2022JpToShiftJis(text), ByConverter(text)) << c.what;
   }
 #endif
+}
+
+// On every platform a long text goes through the table taken from the
+// platform's own decoding, and a short one is decoded whole: the long text
+// must come out as its short pieces do, every pair and every uncommon form
+// included.
+TEST(Iso2022JpTest, ALongTextDecodesAsItsShortPiecesDo) {
+  std::string text;
+  std::string expected;
+  while (text.size() < 64 * 1024) {
+    for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+      std::string row = "line\t\x1b$B";
+      for (int j2 = 0x21; j2 <= 0x7E; ++j2) row += {char(j1), char(j2)};
+      row += "\r\n \x1b(B.\r\n";
+      text += row;
+      expected += Iso2022JpToShiftJis(row);
+    }
+  }
+  EXPECT_TRUE(Iso2022JpToShiftJis(text) == expected);
+
+  const std::string tails[] = {"\x1b$B%\"\x1b(B", "\x1b$@%\"\x1b(B", "\x1b(I12\x1b(B", "x\x82\xA0y",
+                               "\x1b$B%\n\"\x1b(B", "\x1b$B)!\x1b(B", "\x1b$B%\"%$"};
+  std::string reused;
+  for (const std::string& tail : tails) {
+    const std::string padding(70 * 1024, 'a');
+    EXPECT_EQ(Iso2022JpToShiftJis(padding + tail), padding + Iso2022JpToShiftJis(tail)) << tail;
+    Iso2022JpToShiftJis(padding + tail, reused);
+    EXPECT_EQ(reused, padding + Iso2022JpToShiftJis(tail)) << "written over an earlier result: " << tail;
+  }
 }
 
 }  // namespace
