@@ -58,6 +58,8 @@ void AppendCodePoint(std::u16string& out, char32_t c) {
 // read the same way.
 class PlainReader {
  public:
+  static constexpr std::size_t kMostAttributes = 16;
+
   PlainReader(std::u16string_view text, const std::vector<std::u16string>& names) : text_(text), builder_(names) {}
 
   std::optional<Selection> Read() {
@@ -197,6 +199,9 @@ class PlainReader {
       SkipBlanks();
       if (At(u'>') || At(u'/')) break;
       if (at_ == before) return false;
+      // The dialog writes a few attributes to an element; telling many apart
+      // is the engine's work, which does it without comparing each pair.
+      if (attributes_.size() >= kMostAttributes) return false;
       const std::optional<std::u16string_view> attribute = Name();
       if (!attribute) return false;
       for (const auto& [known, value] : attributes_) {

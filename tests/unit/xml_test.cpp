@@ -294,6 +294,9 @@ TEST_F(XmlTest, NamesMatchWholeWithTheirPrefixAndStarMeansEveryElementOnly) {
 // to the engine must be the engine's to decide.
 TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngine) {
   const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  std::string manyAttributes = "<r><k";
+  for (int i = 0; i < 40; ++i) manyAttributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  manyAttributes += "/></r>";
   struct Case {
     const char* name;
     std::string bytes;
@@ -316,6 +319,7 @@ TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngin
       {"a CDATA section", "<r><k><![CDATA[x]]></k></r>", false},
       {"an instruction", "<r><?p d?><k/></r>", false},
       {"an instruction before the root", "<?p d?><r><k/></r>", false},
+      {"many attributes", manyAttributes, false},
       {"a CR in text", "<r><k>a\r\nb</k></r>", false},
       {"a tab in a value", "<r><k a=\"x\ty\"/></r>", false},
       {"a prefix", "<r xmlns:p=\"urn:p\"><p:k/><k/></r>", false},
