@@ -31,26 +31,43 @@ std::string Narrow(UINT codePage, std::wstring_view text) {
 
 std::string DecodeWhole(std::string_view text) {
   if (text.empty()) return {};
-  const std::wstring wide = Widen(50220, text);
   // Without code page 50220 (Wine has none) the decoding is done by hand.
+  // Asked once: a conversion with a code page the system lacks can take
+  // milliseconds to fail.
+  static const bool hasCodePage = IsValidCodePage(50220) != FALSE;
+  if (!hasCodePage) return pw::DecodeIso2022JpToShiftJis(text);
+  const std::wstring wide = Widen(50220, text);
   if (wide.empty()) return pw::DecodeIso2022JpToShiftJis(text);
   return Narrow(932, wide);
 }
 
 // Each JIS X 0208 pair as DecodeWhole gives it, so the table path gives the
 // very bytes the whole text would; a pair that does not come out as one pair
-// is left out and sends its text the whole way.
+// is left out and sends its text the whole way. A row goes in one call when
+// it comes out as 94 double-byte characters; any other row, pair by pair.
 JisPairTable PairTable() {
   JisPairTable table{};
-  std::string pair = "\x1b$B..";
+  auto put = [&](int j1, int j2, unsigned char lead, unsigned char trail) {
+    table[(j1 - 0x21) * 94 + (j2 - 0x21)] = static_cast<std::uint16_t>(lead << 8 | trail);
+  };
   for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+    std::string row = "\x1b$B";
+    for (int j2 = 0x21; j2 <= 0x7E; ++j2) row += {static_cast<char>(j1), static_cast<char>(j2)};
+    const std::string sjis = DecodeWhole(row);
+    bool whole = sjis.size() == 2 * 94;
+    for (int k = 0; whole && k < 94; ++k) {
+      const auto lead = static_cast<unsigned char>(sjis[2 * k]);
+      whole = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    }
+    if (whole) {
+      for (int k = 0; k < 94; ++k) {
+        put(j1, 0x21 + k, static_cast<unsigned char>(sjis[2 * k]), static_cast<unsigned char>(sjis[2 * k + 1]));
+      }
+      continue;
+    }
     for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
-      pair[3] = static_cast<char>(j1);
-      pair[4] = static_cast<char>(j2);
-      const std::string sjis = DecodeWhole(pair);
-      if (sjis.size() != 2) continue;
-      table[(j1 - 0x21) * 94 + (j2 - 0x21)] =
-          static_cast<std::uint16_t>(static_cast<unsigned char>(sjis[0]) << 8 | static_cast<unsigned char>(sjis[1]));
+      const std::string one = DecodeWhole(std::string("\x1b$B") + static_cast<char>(j1) + static_cast<char>(j2));
+      if (one.size() == 2) put(j1, j2, static_cast<unsigned char>(one[0]), static_cast<unsigned char>(one[1]));
     }
   }
   return table;

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "../host/Iso2022Jp.h"
+#include "../host/Platform.h"
+
 #ifndef _WIN32
 #include <iconv.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
-
-#include "../host/Iso2022Jp.h"
-#include "../host/Platform.h"
 #endif
 
 namespace pwhost {
