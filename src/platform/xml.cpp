@@ -408,15 +408,21 @@ std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replace
   return XmlText(*bytes, replacedInvalid, overlong);
 }
 
-std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid,
-                                      std::optional<OverlongText>* overlong) {
-  if (overlong) overlong->reset();
+std::optional<std::u16string> UnmeasuredXmlText(std::string_view bytes, bool* replacedInvalid) {
   std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
   if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(std::u16string_view(*text))) {
     return std::nullopt;
   }
+  return text;
+}
+
+std::optional<std::u16string> XmlText(std::string_view bytes, bool* replacedInvalid,
+                                      std::optional<OverlongText>* overlong) {
+  if (overlong) overlong->reset();
+  std::optional<std::u16string> text = UnmeasuredXmlText(bytes, replacedInvalid);
+  if (!text) return std::nullopt;
   TextLengthScan scan;
   if (!scan.Feed(*text)) {
     if (overlong) *overlong = scan.Overlong();
@@ -668,7 +674,9 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
   // The engines cost more than the whole of a send on some systems (MSXML's
   // parse of a large settings file, and its loading on a session's first
   // send), and the files the dialog writes use only a few forms of XML.
-  const std::optional<std::u16string> text = detail::XmlText(fileBytes, nullptr);
+  // The plain reader measures its texts itself and leaves a file with a text
+  // over the limit to the engine's way, which refuses it.
+  const std::optional<std::u16string> text = detail::UnmeasuredXmlText(fileBytes, nullptr);
   if (!text) return std::nullopt;
   if (std::optional<Selection> plain = detail::SelectPlain(*text, names)) return plain;
   return detail::SelectByEngine(fileBytes, names);

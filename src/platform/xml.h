@@ -160,8 +160,9 @@ std::optional<Selection> Select(const std::string& path, const std::vector<std::
 namespace detail {
 
 // The two ways of SelectFileBytes. The plain reader takes decoded text as
-// XmlText gives it and answers only for the forms it knows: nothing means
-// "ask the engine", never "not well-formed". The engine's way is the
+// UnmeasuredXmlText gives it and answers only for the forms it knows, with
+// no text longer than kMaxTextLength: nothing means "ask the engine", never
+// "not well-formed". The engine's way is the
 // platform's, as described at SelectFileBytes.
 std::optional<Selection> SelectPlain(std::u16string_view text, const std::vector<std::u16string>& names);
 std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::vector<std::u16string>& names);
@@ -259,6 +260,8 @@ std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replace
 // The same for a file's bytes.
 std::optional<std::u16string> XmlText(std::string_view fileBytes, bool* replacedInvalid,
                                       std::optional<OverlongText>* overlong = nullptr);
+// The same without measuring the texts, for a reader that measures them.
+std::optional<std::u16string> UnmeasuredXmlText(std::string_view fileBytes, bool* replacedInvalid);
 // The bytes after the XML declaration of a file without a byte-order mark
 // whose declaration names Shift_JIS: what XmlText widens for such a file.
 // Nothing for any other file.

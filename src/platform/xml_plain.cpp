@@ -64,7 +64,7 @@ class PlainReader {
 
   std::optional<Selection> Read() {
     SkipBlanks();
-    if (!At(u'<') || !StartTag()) return std::nullopt;
+    if (at_ > kMaxTextLength || !At(u'<') || !StartTag()) return std::nullopt;
     while (depth_ > 0) {
       if (at_ >= text_.size()) return std::nullopt;
       const char16_t c = text_[at_];
@@ -82,13 +82,21 @@ class PlainReader {
         return std::nullopt;
       }
     }
+    const std::size_t end = at_;
     SkipBlanks();
-    if (at_ != text_.size()) return std::nullopt;
+    if (at_ != text_.size() || at_ - end > kMaxTextLength) return std::nullopt;
     return builder_.Take();
   }
 
  private:
   bool At(char16_t c) const { return at_ < text_.size() && text_[at_] == c; }
+
+  // Each text counts its code units and one for each reference, as the
+  // length limit counts them before the engines read a file.
+  static bool Measure(std::size_t& length, std::size_t more) {
+    length += more;
+    return length <= kMaxTextLength;
+  }
 
   void SkipBlanks() {
     while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
@@ -169,6 +177,7 @@ class PlainReader {
   bool AttributeValue(std::u16string& value) {
     if (at_ >= text_.size() || (text_[at_] != u'"' && text_[at_] != u'\'')) return false;
     const char16_t quote = text_[at_++];
+    std::size_t length = 0;
     for (;;) {
       std::size_t end = at_;
       while (end < text_.size() && text_[end] != quote && text_[end] != u'&' && text_[end] != u'<' &&
@@ -176,20 +185,21 @@ class PlainReader {
         ++end;
       }
       if (end >= text_.size() || text_[end] == u'<' || text_[end] == u'\t' || text_[end] == u'\n') return false;
-      if (!PlainUnits(at_, end)) return false;
+      if (!PlainUnits(at_, end) || !Measure(length, end - at_)) return false;
       value.append(text_.substr(at_, end - at_));
       at_ = end;
       if (text_[at_] == quote) {
         ++at_;
         return true;
       }
-      if (!Reference(&value)) return false;
+      if (!Reference(&value) || !Measure(length, 1)) return false;
     }
   }
 
   // At '<' of a start tag.
   bool StartTag() {
     if (depth_ + 1 >= Document::kMaxDepth) return false;
+    textLength_ = 0;
     ++at_;
     const std::optional<std::u16string_view> name = Name();
     if (!name) return false;
@@ -233,6 +243,7 @@ class PlainReader {
 
   // At "</".
   bool EndTag() {
+    textLength_ = 0;
     at_ += 2;
     const std::optional<std::u16string_view> name = Name();
     if (!name || *name != open_.back()) return false;
@@ -246,6 +257,7 @@ class PlainReader {
   }
 
   bool TextReference() {
+    if (!Measure(textLength_, 1)) return false;
     if (!builder_.KeepsCharacters()) return Reference(nullptr);
     reference_.clear();
     if (!Reference(&reference_)) return false;
@@ -261,7 +273,7 @@ class PlainReader {
       if (text_[end] == u'>' && end >= at_ + 2 && text_[end - 1] == u']' && text_[end - 2] == u']') return false;
       ++end;
     }
-    if (!PlainUnits(at_, end)) return false;
+    if (!PlainUnits(at_, end) || !Measure(textLength_, end - at_)) return false;
     if (builder_.KeepsCharacters()) builder_.Characters(text_.substr(at_, end - at_), false);
     at_ = end;
     return true;
@@ -270,6 +282,7 @@ class PlainReader {
   std::u16string_view text_;
   std::size_t at_ = 0;
   std::size_t depth_ = 0;
+  std::size_t textLength_ = 0;
   std::vector<std::u16string_view> open_;
   std::vector<std::pair<std::u16string_view, std::u16string>> attributes_;
   std::u16string reference_;
