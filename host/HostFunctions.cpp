@@ -98,6 +98,9 @@ HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int directio
   } catch (...) {
     State().lastConversion = text;
   }
+  for (const auto& window : State().windows) {
+    if (window->source.Holds(text)) window->source.LetPagesGo();
+  }
   return State().lastConversion.c_str();
 }
 

@@ -24,6 +24,10 @@ std::optional<SourceText> SourceText::Map(const std::string& utf8Path) {
   return text;
 }
 
+void SourceText::LetPagesGo() const noexcept {
+  if (mapped_ != nullptr) ::madvise(const_cast<char*>(mapped_), size_, MADV_DONTNEED);
+}
+
 void SourceText::Unmap() noexcept {
   if (mapped_ != nullptr) ::munmap(const_cast<char*>(mapped_), size_);
   mapped_ = nullptr;

@@ -4,6 +4,8 @@ namespace pwhost {
 
 std::optional<SourceText> SourceText::Map(const std::string&) { return std::nullopt; }
 
+void SourceText::LetPagesGo() const noexcept {}
+
 void SourceText::Unmap() noexcept {}
 
 }  // namespace pwhost
