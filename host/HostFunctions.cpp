@@ -93,14 +93,22 @@ HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int directio
   // handed now.
   const std::less<const char*> before;
   if (before(text, last.data()) || before(last.data() + last.size(), text)) std::string().swap(last);
+  const pwhost::SourceText* source = nullptr;
+  for (const auto& window : State().windows) {
+    if (window->source.Holds(text)) source = &window->source;
+  }
+  // The pages of a mapped source go as the decoding leaves them behind, so
+  // that the source and its decoded text are never both whole in memory.
+  const std::size_t offset = source ? static_cast<std::size_t>(text - source->c_str()) : 0;
+  const auto decodedUpTo = [&](std::size_t done) {
+    if (source) source->LetPagesGoBefore(offset + done);
+  };
   try {
-    State().lastConversion = direction == 0 ? pwhost::Iso2022JpToShiftJis(text) : std::string(text);
+    State().lastConversion = direction == 0 ? pwhost::Iso2022JpToShiftJis(text, decodedUpTo) : std::string(text);
   } catch (...) {
     State().lastConversion = text;
   }
-  for (const auto& window : State().windows) {
-    if (window->source.Holds(text)) window->source.LetPagesGo();
-  }
+  if (source) source->LetPagesGo();
   return State().lastConversion.c_str();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@ using JisPairTable = std::array<std::uint16_t, 94 * 94>;
 // after ESC $ B, with control bytes — through `table`. Anything else (another
 // escape, a byte above 0x7F, a pair the table lacks) gives nullopt, so the
 // caller's converter decides, byte for byte, what such a text becomes.
-std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table);
+// `decodedUpTo`, when given, learns how many bytes of `text` lie behind the
+// decoding each time a block of the result is kept.
+std::optional<std::string> DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table,
+                                                 const std::function<void(std::size_t)>& decodedUpTo = nullptr);
 
 }  // namespace pwhost

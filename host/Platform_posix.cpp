@@ -143,10 +143,10 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return sjis;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
-std::string Iso2022JpToShiftJis(std::string_view text) {
+std::string Iso2022JpToShiftJis(std::string_view text, const std::function<void(std::size_t)>& decodedUpTo) {
   if (text.size() >= kTableWorthwhile) {
     static const JisPairTable table = PairTableFromConverter();
-    if (auto decoded = DecodeCommonIso2022Jp(text, table)) return std::move(*decoded);
+    if (auto decoded = DecodeCommonIso2022Jp(text, table, decodedUpTo)) return std::move(*decoded);
   }
   return Convert("CP932", "ISO-2022-JP", text);
 }

@@ -86,7 +86,7 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return out;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
-std::string Iso2022JpToShiftJis(std::string_view text) {
+std::string Iso2022JpToShiftJis(std::string_view text, const std::function<void(std::size_t)>&) {
   if (text.empty()) return {};
   const std::wstring wide = Widen(50220, text);
   // Without code page 50220 (Wine has none) the decoding is done by hand.

@@ -7,8 +7,9 @@
 //   POSIX:   Map maps the file read-only when the page its last byte lies in
 //            has room for the NUL (the system fills the rest of that page
 //            with zeros); else it gives nothing, and the caller reads.
-//            LetPagesGo takes the mapped pages out of the process's memory;
-//            they are read from the file again when next touched.
+//            LetPagesGo takes the mapped pages (all, or those wholly before
+//            a place) out of the process's memory; they are read from the
+//            file again when next touched.
 //   Windows: Map always gives nothing; the caller reads. LetPagesGo does
 //            nothing.
 
@@ -40,7 +41,10 @@ class SourceText {
   // decoded text and the plug-in's own copy. The pages of a private mapping
   // that was never written already read what the file holds at each fault,
   // so the text reads the same after as before.
-  void LetPagesGo() const noexcept;
+  void LetPagesGo() const noexcept { LetPagesGoBefore(size_); }
+  // The same for the pages that lie wholly before byte `end`, as a decoding
+  // moves on.
+  void LetPagesGoBefore(std::size_t end) const noexcept;
   std::string_view View() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(owned_); }
 
  private:

@@ -4,7 +4,7 @@ namespace pwhost {
 
 std::optional<SourceText> SourceText::Map(const std::string&) { return std::nullopt; }
 
-void SourceText::LetPagesGo() const noexcept {}
+void SourceText::LetPagesGoBefore(std::size_t) const noexcept {}
 
 void SourceText::Unmap() noexcept {}
 
