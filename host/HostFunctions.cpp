@@ -95,12 +95,22 @@ HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int directio
   // into memory much larger than it needs, nor over the text it is handed.
   const std::less<const char*> before;
   const bool handedLast = !before(text, last.data()) && !before(last.data() + last.size(), text);
+  const pwhost::SourceText* source = nullptr;
+  for (const auto& window : State().windows) {
+    if (window->source.Holds(text)) source = &window->source;
+  }
+  // The pages of a mapped source go as the decoding leaves them behind, so
+  // that the source and its decoded text are never both whole in memory.
+  const std::size_t offset = source ? static_cast<std::size_t>(text - source->c_str()) : 0;
+  const auto decodedUpTo = [&](std::size_t done) {
+    if (source) source->LetPagesGoBefore(offset + done);
+  };
   try {
     std::string result;
     std::string& into = handedLast ? result : last;
     if (!handedLast && last.capacity() > 2 * given.size()) std::string().swap(last);
     if (direction == 0) {
-      pwhost::Iso2022JpToShiftJis(given, into);
+      pwhost::Iso2022JpToShiftJis(given, into, decodedUpTo);
     } else {
       into = given;
     }
@@ -108,6 +118,7 @@ HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int directio
   } catch (...) {
     last = std::string(given);
   }
+  if (source) source->LetPagesGo();
   return last.c_str();
 }
 

@@ -5,7 +5,8 @@
 
 namespace pwhost {
 
-bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out) {
+bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out,
+                           const std::function<void(std::size_t)>& decodedUpTo) {
   constexpr unsigned char kEsc = 0x1B;
   // The escapes are dropped and a pair stays a pair, so the result is never
   // longer than the text. It is written through a block on the stack, so
@@ -15,12 +16,14 @@ bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std
   unsigned char block[1 << 16];
   unsigned char* dst = block;
   unsigned char* const blockEnd = block + sizeof block;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const begin = p;
   auto room = [&](std::ptrdiff_t bytes) {
     if (blockEnd - dst >= bytes) return;
     out.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(dst - block));
     dst = block;
+    if (decodedUpTo) decodedUpTo(static_cast<std::size_t>(p - begin));
   };
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   bool kanji = false;
   while (p < end) {

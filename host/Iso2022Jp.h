@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ using JisPairTable = std::array<std::uint16_t, 94 * 94>;
 // empties first and whose memory it uses again. Anything else (another
 // escape, a byte above 0x7F, a pair the table lacks) gives false, so the
 // caller's converter decides, byte for byte, what such a text becomes.
-bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out);
+// `decodedUpTo`, when given, learns how many bytes of `text` lie behind the
+// decoding each time a block of the result is kept.
+bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out,
+                           const std::function<void(std::size_t)>& decodedUpTo = nullptr);
 
 }  // namespace pwhost

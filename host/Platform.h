@@ -3,6 +3,8 @@
 // What the stand-in host needs of the operating system. Texts inside the host
 // are UTF-8; what it hands to the plug-in is Shift_JIS, like the real host.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +35,11 @@ std::optional<std::string> ArgumentToShiftJis(std::string_view what, std::string
 // For showing only: what does not decode is carried over as it is.
 std::string ShiftJisToUtf8(std::string_view sjis);
 // Decodes ISO-2022-JP escape sequences into Shift_JIS; bytes the decoder
-// cannot take are carried over unchanged. The second form writes into `out`,
-// using its memory again where it can.
-void Iso2022JpToShiftJis(std::string_view text, std::string& out);
+// cannot take are carried over unchanged. The first form writes into `out`,
+// using its memory again where it can. `decodedUpTo`, when given, learns now
+// and then how many bytes of `text` lie behind the decoding.
+void Iso2022JpToShiftJis(std::string_view text, std::string& out,
+                         const std::function<void(std::size_t)>& decodedUpTo = nullptr);
 inline std::string Iso2022JpToShiftJis(std::string_view text) {
   std::string out;
   Iso2022JpToShiftJis(text, out);

@@ -143,10 +143,10 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return sjis;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
-void Iso2022JpToShiftJis(std::string_view text, std::string& out) {
+void Iso2022JpToShiftJis(std::string_view text, std::string& out, const std::function<void(std::size_t)>& decodedUpTo) {
   if (text.size() >= kTableWorthwhile) {
     static const JisPairTable table = PairTableFromConverter();
-    if (DecodeCommonIso2022Jp(text, table, out)) return;
+    if (DecodeCommonIso2022Jp(text, table, out, decodedUpTo)) return;
   }
   out = Convert("CP932", "ISO-2022-JP", text);
 }

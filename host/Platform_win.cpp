@@ -133,10 +133,10 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   return out;
 }
 std::string ShiftJisToUtf8(std::string_view sjis) { return Narrow(CP_UTF8, Widen(932, sjis)); }
-void Iso2022JpToShiftJis(std::string_view text, std::string& out) {
+void Iso2022JpToShiftJis(std::string_view text, std::string& out, const std::function<void(std::size_t)>& decodedUpTo) {
   if (text.size() >= kTableWorthwhile) {
     static const JisPairTable table = PairTable();
-    if (DecodeCommonIso2022Jp(text, table, out)) return;
+    if (DecodeCommonIso2022Jp(text, table, out, decodedUpTo)) return;
   }
   out = DecodeWhole(text);
 }

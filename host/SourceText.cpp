@@ -1,5 +1,6 @@
 #include "SourceText.h"
 
+#include <functional>
 #include <utility>
 
 namespace pwhost {
@@ -8,6 +9,12 @@ SourceText::SourceText(SourceText&& other) noexcept
     : owned_(std::move(other.owned_)),
       mapped_(std::exchange(other.mapped_, nullptr)),
       size_(std::exchange(other.size_, 0)) {}
+
+bool SourceText::Holds(const char* text) const {
+  const std::string_view view = View();
+  const std::less_equal<const char*> atOrBefore;
+  return atOrBefore(view.data(), text) && atOrBefore(text, view.data() + view.size());
+}
 
 SourceText& SourceText::operator=(SourceText&& other) noexcept {
   if (this != &other) {

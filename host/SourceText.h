@@ -7,9 +7,11 @@
 // On both, Map maps the file read-only when the page its last byte lies in
 // has room for the NUL (the system fills the rest of that page with zeros);
 // else it gives nothing, and the caller reads.
-//   POSIX:   mmap.
+//   POSIX:   mmap. LetPagesGo takes the mapped pages (all, or those wholly
+//            before a place) out of the process's memory; they are read
+//            from the file again when next touched.
 //   Windows: CreateFileMapping and MapViewOfFile; the file cannot be
-//            changed or deleted while it is mapped.
+//            changed or deleted while it is mapped. LetPagesGo does nothing.
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +34,17 @@ class SourceText {
   static std::optional<SourceText> Map(const std::string& utf8Path);
 
   const char* c_str() const { return mapped_ ? mapped_ : owned_.c_str(); }
+  // Whether `text` points into this source.
+  bool Holds(const char* text) const;
+  // Once decoded the source is seldom read again, and a mapped source of many
+  // megabytes would go on counting in the process's memory beside the
+  // decoded text and the plug-in's own copy. The pages of a private mapping
+  // that was never written already read what the file holds at each fault,
+  // so the text reads the same after as before.
+  void LetPagesGo() const noexcept { LetPagesGoBefore(size_); }
+  // The same for the pages that lie wholly before byte `end`, as a decoding
+  // moves on.
+  void LetPagesGoBefore(std::size_t end) const noexcept;
   std::string_view View() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(owned_); }
 
  private:

@@ -24,6 +24,20 @@ std::optional<SourceText> SourceText::Map(const std::string& utf8Path) {
   return text;
 }
 
+void SourceText::LetPagesGoBefore(std::size_t end) const noexcept {
+  if (mapped_ == nullptr) return;
+  // madvise takes whole pages, rounding the length up: the page the
+  // decoding is still in stays.
+  if (end < size_) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    end -= end % static_cast<std::size_t>(page);
+  } else {
+    end = size_;
+  }
+  if (end > 0) ::madvise(const_cast<char*>(mapped_), end, MADV_DONTNEED);
+}
+
 void SourceText::Unmap() noexcept {
   if (mapped_ != nullptr) ::munmap(const_cast<char*>(mapped_), size_);
   mapped_ = nullptr;

@@ -53,4 +53,6 @@ void SourceText::Unmap() noexcept {
   size_ = 0;
 }
 
+void SourceText::LetPagesGoBefore(std::size_t) const noexcept {}
+
 }  // namespace pwhost

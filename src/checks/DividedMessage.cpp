@@ -222,15 +222,15 @@ std::size_t DividedMessage::GatherLines(char16_t* text, std::size_t size) {
   std::size_t i = size > 0 && text[0] == u'\n' ? 1 : 0;
   // Room for every line, made once: a vector grown by doubling would fill
   // fresh memory with every copy on a body of many lines.
-  lineStarts_.clear();
-  lineStarts_.reserve(1 + static_cast<std::size_t>(std::count_if(
-                              text, text + size, [](char16_t c) { return c == u'\r' || c == u'\n'; })));
-  lineStarts_.push_back(0);
+  lineStarts_.Reset(1 + static_cast<std::size_t>(std::count_if(
+                           text, text + size, [](char16_t c) { return c == u'\r' || c == u'\n'; })),
+                    size);
+  lineStarts_.Add(0);
   for (; i < size; ++i) {
     const char16_t c = text[i];
     if (c == u'\r' || c == u'\n') {
       if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
-      lineStarts_.push_back(out);
+      lineStarts_.Add(out);
       continue;
     }
     text[out++] = c;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/LineStarts.h"
+
 namespace pw {
 
 // One message source divided into header part, body and attachment part.
@@ -40,7 +42,7 @@ class DividedMessage {
   // Where each line of the body begins in Body(), in order, the first at 0;
   // an empty line begins where the next one does. None when the body is
   // empty before its line breaks are taken out.
-  const std::vector<std::size_t>& LineStarts() const { return lineStarts_; }
+  const pw::LineStarts& LineStarts() const { return lineStarts_; }
 
   // The memory the widened text took, emptied, for the next message. On
   // Windows a block of a megabyte or more goes back to the system when it is
@@ -61,7 +63,7 @@ class DividedMessage {
   std::u16string_view body_;
   std::u16string_view boundary_;
   std::u16string_view attachment_;
-  std::vector<std::size_t> lineStarts_;
+  pw::LineStarts lineStarts_;
   // The attachment part as the ANSI source holds it, when it was not widened
   // and is short enough to be kept.
   std::optional<std::string> attachmentSource_;

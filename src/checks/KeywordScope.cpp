@@ -13,7 +13,7 @@ bool IsQuotedLine(std::u16string_view line) {
   return false;
 }
 
-BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& lineStarts, ScopeSwitches switches,
+BodyScope ScopeOfBody(std::u16string_view body, const LineStarts& lineStarts, ScopeSwitches switches,
                       const std::vector<TextSegment>& signatures) {
   BodyScope scope;
   if (switches.quotes) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/LineStarts.h"
 #include "checks/TextSearch.h"
 
 namespace pw::checks {
@@ -47,7 +48,7 @@ struct BodyScope {
 
 // `lineStarts` as DividedMessage gives them; `signatures` the places of the
 // signatures that end the body (they may overlap).
-BodyScope ScopeOfBody(std::u16string_view body, const std::vector<std::size_t>& lineStarts, ScopeSwitches switches,
+BodyScope ScopeOfBody(std::u16string_view body, const LineStarts& lineStarts, ScopeSwitches switches,
                       const std::vector<TextSegment>& signatures);
 
 // For each occurrence, in the order given, the left-out part that it touches

@@ -288,12 +288,12 @@ void JsonRecipients(JsonWriter& json, const Explanation& e) {
 
 }  // namespace
 
-Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position) {
+Place PlaceInBody(const LineStarts& lineStarts, std::size_t position) {
   // An empty line begins where the next one does: a position belongs to the
   // last line that begins at or before it.
-  const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), position);
-  if (next == lineStarts.begin()) return {};
-  return {static_cast<std::size_t>(next - lineStarts.begin()), position - *(next - 1) + 1};
+  const std::size_t line = lineStarts.CountUpTo(position);
+  if (line == 0) return {};
+  return {line, position - lineStarts[line - 1] + 1};
 }
 
 Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16string& source, const char* to,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/Findings.h"
+#include "checks/LineStarts.h"
 
 namespace pw {
 
@@ -93,7 +94,7 @@ Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16
 // The place of position `position` of the body that the checks search, from
 // where its lines begin (DividedMessage::LineStarts): the same lines that the
 // checks number quoted lines by.
-Place PlaceInBody(const std::vector<std::size_t>& lineStarts, std::size_t position);
+Place PlaceInBody(const LineStarts& lineStarts, std::size_t position);
 
 // For a person and for scripts, in UTF-8.
 std::string RenderText(const Explanation& explanation);

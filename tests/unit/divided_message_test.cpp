@@ -177,7 +177,7 @@ TEST(DividedMessageTest, LineStartsFollowEveryKindOfLineEnd) {
     SCOPED_TRACE(c.name);
     const pw::DividedMessage message(c.source);
     EXPECT_EQ(message.Body(), c.body);
-    EXPECT_EQ(message.LineStarts(), c.lineStarts);
+    EXPECT_EQ(message.LineStarts().ToVector(), c.lineStarts);
   }
 }
 
@@ -187,7 +187,7 @@ TEST(DividedMessageTest, LineStartsFollowEveryKindOfLineEnd) {
 void ExpectSameParts(const pw::DividedMessage& divided, const pw::DividedMessage& widened) {
   EXPECT_EQ(divided.HeaderPart(), widened.HeaderPart());
   EXPECT_EQ(divided.Body(), widened.Body());
-  EXPECT_EQ(divided.LineStarts(), widened.LineStarts());
+  EXPECT_EQ(divided.LineStarts().ToVector(), widened.LineStarts().ToVector());
   EXPECT_EQ(divided.Boundary(), widened.Boundary());
   EXPECT_EQ(divided.BodyStart(), widened.BodyStart());
   EXPECT_EQ(divided.HasNoFile(), widened.HasNoFile());

@@ -84,6 +84,23 @@ TEST(Iso2022JpTest, TableGivesTheConvertersBytesForEveryPair) {
 #endif
 }
 
+// The host lets the pages of a mapped source go behind the decoding: what
+// is reported must only grow, never pass the text, and change nothing of the
+// result.
+TEST(Iso2022JpTest, TellsHowFarTheDecodingHasGoneAsItGoes) {
+#ifndef _WIN32
+  const JisPairTable table = TableByConverter();
+  const std::string text = EveryPair(table);
+  std::vector<std::size_t> reported;
+  std::string decoded;
+  ASSERT_TRUE(DecodeCommonIso2022Jp(text, table, decoded, [&](std::size_t done) { reported.push_back(done); }));
+  EXPECT_EQ(decoded, ByConverter(text));
+  ASSERT_GE(reported.size(), 2u);
+  for (std::size_t i = 1; i < reported.size(); ++i) EXPECT_GT(reported[i], reported[i - 1]);
+  EXPECT_LT(reported.back(), text.size());
+#endif
+}
+
 TEST(Iso2022JpTest, DemoMessagesTakeTheTableAndDecodeAsTheConverterDoes) {
 #ifndef _WIN32
   const JisPairTable table = TableByConverter();

@@ -26,7 +26,9 @@ std::vector<std::pair<std::size_t, std::size_t>> Pairs(const std::vector<TextSeg
 TEST(KeywordScopeTest, KeptPartsLieBetweenQuotedLinesAndSignatures) {
   // Lines: "ab" (0), ">c" (2), ">d" (4), "ef" (6), "sig" (8..11).
   const std::u16string body = u"ab>c>defsig";
-  const std::vector<std::size_t> lines = {0, 2, 4, 6, 8};
+  pw::LineStarts lines;
+  lines.Reset(5, body.size());
+  for (const std::size_t start : {0, 2, 4, 6, 8}) lines.Add(start);
   const std::vector<TextSegment> signatures = {{8, 11}, {9, 11}};
 
   const BodyScope quotes = ScopeOfBody(body, lines, {true, false}, signatures);
