@@ -88,20 +88,20 @@ HOST_EXPORT const char* HOST_CALL BKA_CompGetSource(void* window) {
 HOST_EXPORT const char* HOST_CALL BKA_ISO_2022_JP(const char* text, int direction) {
   if (text == nullptr) return nullptr;
   std::string& last = State().lastConversion;
-  const std::string_view given(text);
+  const pwhost::SourceText* source = nullptr;
+  for (const auto& window : State().windows) {
+    if (window->source.Holds(text)) source = &window->source;
+  }
+  const std::size_t offset = source ? static_cast<std::size_t>(text - source->c_str()) : 0;
+  const std::string_view given = source ? pwhost::UpToNul(source->View().substr(offset)) : std::string_view(text);
   // A session of many large messages holds one result at a time: the next
   // is written into the memory of the last, which the system would
   // otherwise give back and hand out again as pages to fill anew; but not
   // into memory much larger than it needs, nor over the text it is handed.
   const std::less<const char*> before;
   const bool handedLast = !before(text, last.data()) && !before(last.data() + last.size(), text);
-  const pwhost::SourceText* source = nullptr;
-  for (const auto& window : State().windows) {
-    if (window->source.Holds(text)) source = &window->source;
-  }
   // The pages of a mapped source go as the decoding leaves them behind, so
   // that the source and its decoded text are never both whole in memory.
-  const std::size_t offset = source ? static_cast<std::size_t>(text - source->c_str()) : 0;
   const auto decodedUpTo = [&](std::size_t done) {
     if (source) source->LetPagesGoBefore(offset + done);
   };

@@ -2,7 +2,9 @@
 // plug-in's outgoing hook; the exit status tells whether it was sent.
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,12 +39,34 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
 namespace {
 
 // A CR not followed by LF, or an LF not preceded by CR.
+// One walk, eight bytes at a time between line ends: a search for each
+// line end costs a call to the C runtime's search per line, which on some
+// systems looks at one byte at a time.
 bool HasBareLineEnd(std::string_view text) {
-  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
-    if (at == 0 || text[at - 1] != '\r') return true;
-  }
-  for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-    if (at + 1 == text.size() || text[at + 1] != '\n') return true;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      // Whether a byte of the word is CR or LF, by the usual zero-byte test.
+      const std::uint64_t cr = word ^ 0x0D0D0D0D0D0D0D0Dull;
+      const std::uint64_t lf = word ^ 0x0A0A0A0A0A0A0A0Aull;
+      const std::uint64_t low = 0x0101010101010101ull;
+      const std::uint64_t high = 0x8080808080808080ull;
+      if (((((cr - low) & ~cr) | ((lf - low) & ~lf)) & high) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const char c = text[i];
+    if (c == '\r') {
+      if (i + 1 == n || text[i + 1] != '\n') return true;
+      i += 2;
+    } else if (c == '\n') {
+      return true;
+    } else {
+      ++i;
+    }
   }
   return false;
 }

@@ -20,6 +20,11 @@
 
 namespace pwhost {
 
+// The text up to its first NUL, as strlen would measure it, looked at eight
+// bytes at a time and never past the view: the C runtime's strlen looks at
+// one byte at a time on some systems, and a source is megabytes long.
+std::string_view UpToNul(std::string_view text);
+
 class SourceText {
  public:
   SourceText() = default;
