@@ -611,10 +611,6 @@ void HeldNode::AppendChild(const NodePtr&) { NotHeld(); }
 void HeldNode::SetAttributeNode(const NodePtr&) { NotHeld(); }
 void HeldNode::SetText(std::u16string_view) { NotHeld(); }
 
-}  // namespace detail
-
-namespace detail {
-
 namespace {
 
 void DescribeElement(std::u16string& out, const Node& element, bool withChildren) {

@@ -162,8 +162,8 @@ namespace detail {
 // The two ways of SelectFileBytes. The plain reader takes decoded text as
 // UnmeasuredXmlText gives it and answers only for the forms it knows, with
 // no text longer than kMaxTextLength: nothing means "ask the engine", never
-// "not well-formed". The engine's way is the
-// platform's, as described at SelectFileBytes.
+// "not well-formed". The engine's way is the platform's, as described at
+// SelectFileBytes.
 std::optional<Selection> SelectPlain(std::u16string_view text, const std::vector<std::u16string>& names);
 std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::vector<std::u16string>& names);
 

@@ -65,7 +65,7 @@ class PlainReader {
   std::optional<Selection> Read() {
     SkipBlanks();
     if (at_ > kMaxTextLength || !At(u'<') || !StartTag()) return std::nullopt;
-    while (depth_ > 0) {
+    while (!open_.empty()) {
       if (at_ >= text_.size()) return std::nullopt;
       const char16_t c = text_[at_];
       if (c == u'<') {
@@ -198,7 +198,7 @@ class PlainReader {
 
   // At '<' of a start tag.
   bool StartTag() {
-    if (depth_ + 1 >= Document::kMaxDepth) return false;
+    if (open_.size() + 1 >= Document::kMaxDepth) return false;
     textLength_ = 0;
     ++at_;
     const std::optional<std::u16string_view> name = Name();
@@ -236,7 +236,6 @@ class PlainReader {
       builder_.EndElement();
     } else {
       open_.push_back(*name);
-      ++depth_;
     }
     return true;
   }
@@ -251,7 +250,6 @@ class PlainReader {
     if (!At(u'>')) return false;
     ++at_;
     open_.pop_back();
-    --depth_;
     builder_.EndElement();
     return true;
   }
@@ -281,7 +279,6 @@ class PlainReader {
 
   std::u16string_view text_;
   std::size_t at_ = 0;
-  std::size_t depth_ = 0;
   std::size_t textLength_ = 0;
   std::vector<std::u16string_view> open_;
   std::vector<std::pair<std::u16string_view, std::u16string>> attributes_;

@@ -107,8 +107,6 @@ class SelectionBuilder {
     frame.held->SetFirstChild(kind, std::make_shared<const std::u16string>(std::move(name)), std::move(text));
   }
 
-  std::size_t Depth() const { return open_.size(); }
-
  private:
   struct Frame {
     std::shared_ptr<HeldNode> held;
