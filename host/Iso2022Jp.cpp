@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "WordBytes.h"
+
 namespace pwhost {
 
 bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std::string& out,
@@ -43,10 +45,8 @@ bool DecodeCommonIso2022Jp(std::string_view text, const JisPairTable& table, std
       // Eight bytes at a time while none is ESC nor above 0x7F.
       while (end - p >= 8) {
         room(8);
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t esc = word ^ 0x1B1B1B1B1B1B1B1Bull;
-        if (((word | ((esc - 0x0101010101010101ull) & ~esc)) & 0x8080808080808080ull) != 0) break;
+        const std::uint64_t word = WordAt(p);
+        if ((word & 0x8080808080808080ull) != 0 || HasByte(word, kEsc)) break;
         std::memcpy(dst, p, sizeof word);
         dst += 8;
         p += 8;

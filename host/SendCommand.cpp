@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "ComposeFile.h"
 #include "HostState.h"
 #include "Presser.h"
+#include "WordBytes.h"
 
 namespace pwhost {
 
@@ -39,21 +39,14 @@ std::optional<std::string> ReadFile(const std::string& utf8Path) {
 namespace {
 
 // A CR not followed by LF, or an LF not preceded by CR.
-// One walk, eight bytes at a time between line ends: a search for each
-// line end costs a call to the C runtime's search per line, which on some
-// systems looks at one byte at a time.
+// One walk, eight bytes at a time between line ends, rather than a search
+// of the C runtime's for each line end.
 bool HasBareLineEnd(std::string_view text) {
   const size_t n = text.size();
   for (size_t i = 0; i < n;) {
     if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      // Whether a byte of the word is CR or LF, by the usual zero-byte test.
-      const std::uint64_t cr = word ^ 0x0D0D0D0D0D0D0D0Dull;
-      const std::uint64_t lf = word ^ 0x0A0A0A0A0A0A0A0Aull;
-      const std::uint64_t low = 0x0101010101010101ull;
-      const std::uint64_t high = 0x8080808080808080ull;
-      if (((((cr - low) & ~cr) | ((lf - low) & ~lf)) & high) == 0) {
+      const std::uint64_t word = WordAt(text.data() + i);
+      if (!HasByte(word, '\r') && !HasByte(word, '\n')) {
         i += 8;
         continue;
       }

@@ -1,20 +1,16 @@
 #include "SourceText.h"
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <utility>
+
+#include "WordBytes.h"
 
 namespace pwhost {
 
 std::string_view UpToNul(std::string_view text) {
   const size_t n = text.size();
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0) break;
-  }
+  while (i + 8 <= n && !HasByte(WordAt(text.data() + i), 0)) i += 8;
   while (i < n && text[i] != '\0') ++i;
   return text.substr(0, i);
 }
