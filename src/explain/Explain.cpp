@@ -7,6 +7,7 @@
 #include "checks/Checker.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -15,6 +16,11 @@
 #include "ui/Caption.h"
 
 namespace pw::explain {
+
+std::string TooLargeText() {
+  return "the file is larger than " + std::to_string(xml::kMaxFileBytes >> 20) +
+         " MB, the most a settings file may hold, and is not read";
+}
 
 namespace {
 
@@ -321,11 +327,16 @@ Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16
 
   if (!explanation.feeling.settingsLoaded || !explanation.attachment.settingsLoaded ||
       !explanation.signature.settingsLoaded) {
-    if (const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(store.SettingsFilePath())) {
-      if (const std::optional<xml::OverlongText> overlong = xml::FindOverlongText(*bytes)) {
+    try {
+      const std::string bytes = files::ReadWholeFile(store.SettingsFilePath(), xml::kMaxFileBytes);
+      if (const std::optional<xml::OverlongText> overlong = xml::FindOverlongText(bytes)) {
         explanation.settingsProblem = "line " + std::to_string(overlong->line) + " begins a text longer than " +
                                       std::to_string(xml::kMaxTextLength) + " characters, the most it may hold";
       }
+    } catch (const files::FileTooLarge&) {
+      explanation.settingsProblem = TooLargeText();
+    } catch (const Error&) {
+      // A file that cannot be read at all has nothing more to tell.
     }
   }
 

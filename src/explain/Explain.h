@@ -98,6 +98,9 @@ Place PlaceInBody(const LineStarts& lineStarts, std::size_t position);
 
 // For a person and for scripts, in UTF-8.
 std::string RenderText(const Explanation& explanation);
+// Why a settings file too large to read does not load, as explain and lint
+// say it.
+std::string TooLargeText();
 std::string RenderJson(const Explanation& explanation);
 
 }  // namespace explain

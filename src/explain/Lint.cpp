@@ -9,6 +9,7 @@
 
 #include "checks/InternalDomains.h"
 #include "checks/RecipientRules.h"
+#include "explain/Explain.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
 #include "platform/error.h"
@@ -294,6 +295,9 @@ class Linter {
     bool loaded = false;
     try {
       loaded = document->Load(path);
+    } catch (const files::FileTooLarge&) {
+      Add("settings-too-large", place, TooLargeText() + ": the file does not load, every check passes");
+      return;
     } catch (const std::exception& e) {
       Add("settings-unreadable", place, "the file could not be read: " + AnsiToUtf8(ErrorText(e)));
       return;

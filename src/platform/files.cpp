@@ -18,13 +18,20 @@ std::string FailureText(Failure failure, const std::string& path, const std::str
   return Utf8ToAnsi(head) + path + Utf8ToAnsi(tail) + reason;
 }
 
+FileTooLarge TooLarge(const std::string& path, std::uint64_t maxBytes) {
+  const std::uint64_t mebibytes = maxBytes >> 20;
+  const std::string limit = mebibytes > 0 && mebibytes << 20 == maxBytes ? std::to_string(mebibytes) + " MB"
+                                                                         : std::to_string(maxBytes) + " バイト";
+  return FileTooLarge(FailureText(Failure::Read, path, Utf8ToAnsi("上限の " + limit + " を超えています。")));
+}
+
 }  // namespace detail
 
 void SetFaultHook(FaultHook hook) { detail::faultHook = hook; }
 
-std::optional<std::string> ReadWholeFileIfReadable(const std::string& path) {
+std::optional<std::string> ReadWholeFileIfReadable(const std::string& path, std::uint64_t maxBytes) {
   try {
-    return ReadWholeFile(path);
+    return ReadWholeFile(path, maxBytes);
   } catch (const Error&) {
     return std::nullopt;
   }

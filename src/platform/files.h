@@ -13,10 +13,14 @@
 //            O_EXCL for a new file, and rename(2) over an fsync'ed temporary
 //            file.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace pw::files {
 
@@ -34,13 +38,23 @@ std::string IncludeTrailingDelimiter(const std::string& path);
 // folder that does not exist gives no entries.
 std::vector<std::string> ListTxtEntries(const std::string& prefix);
 
+inline constexpr std::uint64_t kAnySize = std::numeric_limits<std::uint64_t>::max();
+
+// A file larger than its reader takes. Its size is known before anything is
+// read, so such a file costs neither the time nor the memory of reading it.
+class FileTooLarge : public Error {
+ public:
+  using Error::Error;
+};
+
 // The whole file, opened while others may read but not write it.
 // Throws pw::Error with a readable text when it cannot be opened or read, or
-// is no regular file (a folder, a pipe, a device).
-std::string ReadWholeFile(const std::string& path);
-// The same, or nothing when the file cannot be read, for a reader to which
-// such a file counts as absent.
-std::optional<std::string> ReadWholeFileIfReadable(const std::string& path);
+// is no regular file (a folder, a pipe, a device); FileTooLarge when it holds
+// more than `maxBytes`, or grows past them while it is read.
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kAnySize);
+// The same, or nothing when the file cannot be read or is too large, for a
+// reader to which such a file counts as absent.
+std::optional<std::string> ReadWholeFileIfReadable(const std::string& path, std::uint64_t maxBytes = kAnySize);
 
 // True when the file at `path` holds exactly `bytes`; false when it holds
 // anything else or cannot be read. Read in small pieces, so that asking

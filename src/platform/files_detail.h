@@ -2,6 +2,7 @@
 
 // Shared by the platform parts of the files seam.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/files.h"
@@ -18,5 +19,8 @@ enum class Failure { Open, Read, Write };
 // The user-facing text of a failed file operation, in ANSI: what failed, the
 // path, then the system's reason (already ANSI).
 std::string FailureText(Failure failure, const std::string& path, const std::string& reason);
+
+// The error for a file larger than `maxBytes`.
+FileTooLarge TooLarge(const std::string& path, std::uint64_t maxBytes);
 
 }  // namespace pw::files::detail

@@ -23,6 +23,7 @@ namespace {
 
 using detail::Failure;
 using detail::FailureText;
+using detail::TooLarge;
 
 std::string Reason(int err) { return Utf8ToAnsi(std::strerror(err)); }
 
@@ -165,7 +166,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   return names;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   // Without blocking, so that opening a pipe cannot hang; what is not a
   // regular file is refused before anything is read.
   Fd fd(::open(ToSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -174,13 +175,16 @@ std::string ReadWholeFile(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw Error(FailureText(Failure::Open, path, Reason(errno)));
   if (S_ISDIR(st.st_mode)) throw Error(FailureText(Failure::Open, path, Reason(EISDIR)));
   if (!S_ISREG(st.st_mode)) throw Error(FailureText(Failure::Open, path, Utf8ToAnsi("通常のファイルではありません")));
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (size > maxBytes) throw TooLarge(path, maxBytes);
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   // Read straight into a text of the file's size; a file that grows while it
-  // is read is read on to its end.
-  std::string content(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  // is read is read on to its end, or to its limit.
+  std::string content(static_cast<size_t>(size) + 1, '\0');
   size_t filled = 0;
   for (;;) {
+    if (filled > maxBytes) throw TooLarge(path, maxBytes);
     if (filled == content.size()) content.resize(content.size() * 2);
     ssize_t n = ::read(fd.get(), content.data() + filled, content.size() - filled);
     if (n == 0) break;

@@ -19,6 +19,7 @@ namespace {
 
 using detail::Failure;
 using detail::FailureText;
+using detail::TooLarge;
 
 std::string Ansi(const wchar_t* wide) {
   return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(wide)));
@@ -77,7 +78,7 @@ std::vector<std::string> ListTxtEntries(const std::string& prefix) {
   return names;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   Handle file(CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) throw Error(FailureText(Failure::Open, path, Reason(GetLastError())));
@@ -87,7 +88,10 @@ std::string ReadWholeFile(const std::string& path) {
   }
   std::string content;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) content.reserve(static_cast<size_t>(size.QuadPart));
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) throw TooLarge(path, maxBytes);
+    content.reserve(static_cast<size_t>(size.QuadPart));
+  }
   char buffer[65536];
   for (;;) {
     DWORD n = 0;
@@ -95,6 +99,8 @@ std::string ReadWholeFile(const std::string& path) {
       throw Error(FailureText(Failure::Read, path, Reason(GetLastError())));
     }
     if (n == 0) break;
+    // A file that grows while it is read is read on to its end, or to its limit.
+    if (n > maxBytes - content.size()) throw TooLarge(path, maxBytes);
     content.append(buffer, n);
   }
   return content;

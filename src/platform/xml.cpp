@@ -315,8 +315,12 @@ UnmarkedDeclaration ReadUnmarkedDeclaration(std::string_view bytes) {
   return {declaration.state() == DeclarationReader::State::Malformed, declaration.encoding(), declaration.length()};
 }
 
+// A DTD, or anything but blanks, comments and instructions before the root
+// element. Engines differ on the second (Wine's MSXML skips any Unicode
+// blank there, libxml2 refuses it), so it is refused here, before either
+// sees the text, and the same bytes read the same way everywhere.
 template <typename Char>
-bool HasDoctype(std::basic_string_view<Char> text) {
+bool PrologRefused(std::basic_string_view<Char> text) {
   // Every mark looked for is ASCII below 0x40 at its start, which no
   // Shift_JIS trail byte is: on Shift_JIS bytes it is found exactly where
   // it stands as characters.
@@ -346,7 +350,7 @@ bool HasDoctype(std::basic_string_view<Char> text) {
       if (end == std::basic_string_view<Char>::npos) return false;
       pos = end + 2;
     } else {
-      return at(pos, "<!DOCTYPE");
+      return text[pos] != static_cast<Char>('<') || at(pos, "<!DOCTYPE");
     }
   }
   return false;
@@ -403,16 +407,22 @@ std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replace
                                           std::optional<OverlongText>* overlong) {
   if (replacedInvalid) *replacedInvalid = false;
   if (overlong) overlong->reset();
-  const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
-  if (!bytes) return std::nullopt;
-  return XmlText(*bytes, replacedInvalid, overlong);
+  std::string bytes;
+  try {
+    bytes = files::ReadWholeFile(path, kMaxFileBytes);
+  } catch (const files::FileTooLarge&) {
+    throw;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  return XmlText(bytes, replacedInvalid, overlong);
 }
 
 std::optional<std::u16string> UnmeasuredXmlText(std::string_view bytes, bool* replacedInvalid) {
   std::optional<std::u16string> text = DecodeXmlFile(bytes, replacedInvalid);
   // A NUL is never valid in XML, and a parser handed counted text might stop
   // at it and accept what came before.
-  if (!text || text->find(u'\0') != std::u16string::npos || HasDoctype(std::u16string_view(*text))) {
+  if (!text || text->find(u'\0') != std::u16string::npos || PrologRefused(std::u16string_view(*text))) {
     return std::nullopt;
   }
   return text;
@@ -442,7 +452,7 @@ std::optional<std::string_view> ShiftJisXmlBody(std::string_view bytes) {
 
 bool RefusedBeforeParsing(std::string_view shiftJisBody) {
   // Shift_JIS has no trail byte 0: a NUL byte is a NUL character.
-  return shiftJisBody.find('\0') != std::string_view::npos || HasDoctype(shiftJisBody);
+  return shiftJisBody.find('\0') != std::string_view::npos || PrologRefused(shiftJisBody);
 }
 
 bool TextLengthScan::Feed(std::u16string_view piece) {
@@ -679,7 +689,7 @@ std::optional<Selection> SelectFileBytes(std::string_view fileBytes, const std::
 }
 
 std::optional<Selection> Select(const std::string& path, const std::vector<std::u16string>& names) {
-  const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
+  const std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path, kMaxFileBytes);
   if (!bytes) return std::nullopt;
   return SelectFileBytes(*bytes, names);
 }

@@ -12,6 +12,7 @@
 // bytes, and a failed write leaves the previous file whole.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ namespace pw::xml {
 // before any parsing, the same on every platform; a reference such as
 // "&amp;" counts as the one character it stands for, and a CR LF as one.
 inline constexpr std::size_t kMaxTextLength = 1'000'000;
+
+// The most bytes a settings file may hold: far beyond any real one (which
+// holds a few thousand entries at most), and still what a 32-bit process
+// can read and parse. A larger file (a sparse or runaway one) is refused
+// before any of it is read: Load throws files::FileTooLarge, Select gives
+// nothing.
+inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
 // Where the first text longer than kMaxTextLength begins: its line in the
 // file, from 1.
@@ -87,6 +95,7 @@ class Document {
   // Loads the file at an ANSI path: reads and decodes it, then parses.
   // False when the file is missing, unreadable, not well-formed, in an unknown
   // encoding, or carries a DTD; nothing but the file itself is ever read.
+  // Throws files::FileTooLarge for a file of more than kMaxFileBytes.
   // A malformed Shift_JIS sequence does not fail the load: it becomes U+FFFD
   // (see AnsiToUtf16), and ReplacedInvalidBytes tells so afterwards.
   bool Load(const std::string& path);
@@ -254,7 +263,8 @@ class TextLengthScan {
 
 // The file read and decoded as Load hands it to the parser, or nothing when
 // Load refuses it before parsing; `overlong` (when given) then tells whether
-// that was for a text longer than kMaxTextLength.
+// that was for a text longer than kMaxTextLength. Throws as Load does for a
+// file of more than kMaxFileBytes.
 std::optional<std::u16string> ReadXmlText(const std::string& path, bool* replacedInvalid,
                                           std::optional<OverlongText>* overlong = nullptr);
 // The same for a file's bytes.
@@ -266,8 +276,9 @@ std::optional<std::u16string> UnmeasuredXmlText(std::string_view fileBytes, bool
 // whose declaration names Shift_JIS: what XmlText widens for such a file.
 // Nothing for any other file.
 std::optional<std::string_view> ShiftJisXmlBody(std::string_view fileBytes);
-// Whether XmlText refuses such a body before any parsing: it holds a NUL or
-// a document type declaration.
+// Whether XmlText refuses such a body before any parsing: it holds a NUL, a
+// document type declaration, or anything but blanks (XML's four), comments
+// and instructions before the root element.
 bool RefusedBeforeParsing(std::string_view shiftJisBody);
 
 }  // namespace detail

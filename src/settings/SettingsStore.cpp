@@ -37,7 +37,7 @@ checks::CheckSettings* SettingsStore::RunSettings() {
   // check for which the file still holds them.
   if (kept_ && files::HasContent(path, keptBytes_)) return kept_.get();
   ForgetRunSettings();
-  std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path);
+  std::optional<std::string> bytes = files::ReadWholeFileIfReadable(path, xml::kMaxFileBytes);
   if (!bytes) return nullptr;
   std::optional<xml::Selection> selection = SelectSettingsIn(*bytes);
   if (!selection) return nullptr;

@@ -7,6 +7,7 @@
 #include "checks/Checker.h"
 #include "explain/Json.h"
 #include "explain/Visible.h"
+#include "platform/xml.h"
 #include "settings/SettingsFile.h"
 #include "unit/checks_fixture.h"
 
@@ -153,6 +154,19 @@ TEST_F(ExplainTest, ASettingsFileWithATextBeyondTheLimitIsExplainedAsSendingRead
   EXPECT_NE(json.find("\"settings_problem\":\"line 2 begins a text longer than 1000000 characters"),
             std::string::npos)
       << json;
+}
+
+// A file far beyond any real settings file is not read at all, however
+// sound its start: a sparse gigabyte was read whole at every send.
+TEST_F(ExplainTest, ASettingsFileOverTheSizeLimitIsNotReadAndExplainSaysSo) {
+  folder.WriteSettings("<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>m"
+                       "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
+  std::filesystem::resize_file(test::FsPath(folder.Path() + "Postwarden.xml"), std::uintmax_t{1} << 30);
+  EXPECT_TRUE(Send(PlainMessage("結婚"), "", "", "").empty());
+  const Explanation explained = Run(PlainMessage("結婚"));
+  EXPECT_FALSE(explained.feeling.settingsLoaded);
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("the settings file does not load (the file is larger than 64 MB"), std::string::npos) << text;
 }
 
 TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {

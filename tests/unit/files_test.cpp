@@ -191,6 +191,25 @@ TEST_F(FilesTest, ReadWholeFileTakesEveryByte) {
   EXPECT_EQ(ReadWholeFile(folder_ + "empty.txt"), "");
 }
 
+// A reader's limit is on the file's size: a larger file, however little of
+// it is written (a sparse one), is refused before any of it is read.
+TEST_F(FilesTest, ReadWholeFileRefusesAFileOverItsLimit) {
+  Make("sixteen.bin", std::string(16, 'a'));
+  EXPECT_EQ(ReadWholeFile(folder_ + "sixteen.bin", 16), std::string(16, 'a'));
+  EXPECT_THROW(ReadWholeFile(folder_ + "sixteen.bin", 15), FileTooLarge);
+  EXPECT_FALSE(ReadWholeFileIfReadable(folder_ + "sixteen.bin", 15));
+  Make("sparse.bin", "");
+  fs::resize_file(root_ / "sparse.bin", std::uintmax_t{1} << 30);
+  try {
+    ReadWholeFile(folder_ + "sparse.bin", std::uint64_t{64} << 20);
+    ADD_FAILURE() << "read";
+  } catch (const FileTooLarge& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find(folder_ + "sparse.bin"), std::string::npos) << text;
+    EXPECT_NE(text.find("64 MB"), std::string::npos) << text;
+  }
+}
+
 // The checks ask whether the settings file still holds what they parsed; a
 // difference anywhere, past the first piece read too, must tell.
 TEST_F(FilesTest, HasContentComparesEveryByte) {

@@ -238,6 +238,17 @@ TEST_F(LintTest, ATextBeyondTheLimitIsNamedWithTheLimit) {
   }
 }
 
+// A sparse gigabyte is refused by its size, before any of it is read.
+TEST_F(LintTest, AFileOverTheSizeLimitIsNamedWithTheLimit) {
+  folder.WriteSettings("");
+  std::filesystem::resize_file(test::FsPath(folder.Path() + "Postwarden.xml"), std::uintmax_t{1} << 30);
+  const std::vector<LintFinding> findings = Run();
+  ASSERT_EQ(findings.size(), 1u) << RenderLintText(findings);
+  EXPECT_EQ(findings[0].kind, "settings-too-large");
+  EXPECT_EQ(findings[0].place, "Postwarden.xml");
+  EXPECT_NE(findings[0].problem.find("larger than 64 MB"), std::string::npos) << findings[0].problem;
+}
+
 TEST_F(LintTest, JsonListsKindPlaceAndProblem) {
   folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) +
                        "</config_group_of_sign><config_group_of_attachfile><keyword_of_attachfile/>"

@@ -377,6 +377,17 @@ TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) 
   EXPECT_EQ(ReadBytes(SettingsPath() + ".bak"), old);
 }
 
+// The dialog says why it shows nothing of a file too large to read, and its
+// save keeps that file first, as it keeps any file it could not read.
+TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsNotReadAndSaysWhy) {
+  WriteBytes(SettingsPath(), "<config_root/>");
+  std::filesystem::resize_file(test::FsPath(SettingsPath()), std::uintmax_t{1} << 30);
+  const SettingsLoadResult result = store->LoadSettings(lists, listsSession);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_NE(result.errors[0].find("64 MB"), std::string::npos) << result.errors[0];
+  EXPECT_TRUE(listsSession.keepOldFile);
+}
+
 TEST_F(SettingsFileTest, AnUnparseableFileThatCannotBeKeptIsNotReplaced) {
   // Every backup name is longer than a file name may be, while the settings
   // file's own name still fits.

@@ -468,6 +468,40 @@ TEST_F(XmlTest, RefusesWhatItCannotOrMustNotRead) {
   EXPECT_FALSE(doc->Load(dir_.string()));
 }
 
+// XML's blanks are four; engines differ on the others before the root (one
+// skips them, the other refuses the file), so the same file must not switch
+// the checks on under one system and off under the other.
+TEST_F(XmlTest, OtherBlanksBeforeTheRootRefuseTheFileEverywhere) {
+  const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string root = "<r><k>1</k></r>";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"U+3000 in Shift_JIS", sjis + "\x81\x40" + root},
+      {"U+3000 after a comment", sjis + "<!-- c -->\n\x81\x40" + root},
+      {"U+3000", utf8 + "\xE3\x80\x80" + root},
+      {"U+00A0", utf8 + "\xC2\xA0" + root},
+      {"U+2003", utf8 + "\xE2\x80\x83" + root},
+      {"U+0085", utf8 + "\xC2\x85" + root},
+      {"U+2028", utf8 + "\xE2\x80\xA8" + root},
+      {"U+3000 without a declaration", "\xE3\x80\x80" + root},
+  };
+  const std::vector<std::u16string> names = {u"k"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto doc = Document::Create();
+    EXPECT_FALSE(doc->Load(Write("blank.xml", c.bytes)));
+    EXPECT_FALSE(SelectFileBytes(c.bytes, names));
+  }
+  // XML's own blanks, comments and instructions there are read.
+  const std::string fine = sjis + "\r\n\t <!-- c --> <?p d?>\n" + root;
+  auto doc = Document::Create();
+  EXPECT_TRUE(doc->Load(Write("fine.xml", fine)));
+  EXPECT_TRUE(SelectFileBytes(fine, names));
+}
+
 // A bad byte costs one character, never the file: the checks still run on
 // everything else, and the load says that something was replaced.
 TEST_F(XmlTest, InvalidShiftJisIsReadOnAndReported) {
