@@ -255,6 +255,64 @@ Workload LongBoundaryOverOneLetter(size_t boundaryLength, size_t bodyBytes) {
   return Assemble(EmptySettings("ab"), "a@example.jp", MultipartHeader(boundary), OneLetterBody(bodyBytes), "");
 }
 
+namespace {
+
+std::string WithNamedPart(const std::string& partHeader) {
+  return "From: sender@example.jp\r\nTo: a@client.example\r\nSubject: workload\r\nMIME-Version: 1.0\r\n" +
+         MultipartHeader(kBoundary) + "body\r\n--" + kBoundary + "\r\n" + partHeader +
+         "\r\nContent-Transfer-Encoding: base64\r\n\r\nAAAA\r\n--" + kBoundary + "--\r\n";
+}
+
+}  // namespace
+
+std::string SemicolonDisposition(size_t semicolons) {
+  return WithNamedPart("Content-Type: application/octet-stream\r\nContent-Disposition: attachment; x" +
+                       std::string(semicolons, ';'));
+}
+
+std::string RepeatedEncodedWordName(size_t nameBytes) {
+  std::string name;
+  name.reserve(nameBytes + 10);
+  while (name.size() < nameBytes) name += "=?x?B?AAAA";
+  return WithNamedPart("Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
+                       "\"");
+}
+
+std::string NestedMultiparts(size_t depth) {
+  std::string source = "From: sender@example.jp\r\nTo: a@client.example\r\nSubject: workload\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"=_nested_0\"\r\n\r\n";
+  for (size_t level = 1; level <= depth; ++level) {
+    source += "--=_nested_" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"=_nested_" +
+              std::to_string(level) + "\"\r\n\r\n";
+  }
+  source += "--=_nested_" + std::to_string(depth) +
+            "\r\nContent-Type: application/octet-stream; name=\"deep.bin\"\r\n\r\nAAAA\r\n";
+  return source;
+}
+
+std::string Rfc2231Sections(size_t sections) {
+  std::string header = "Content-Type: application/octet-stream\r\nContent-Disposition: attachment";
+  for (size_t i = 0; i < sections; ++i) {
+    header += ";\r\n filename*" + std::to_string(i) + (i == 0 ? "*=us-ascii''%41" : "*=%41");
+  }
+  return WithNamedPart(header);
+}
+
+std::string PlainMessageOfSize(size_t bytes) {
+  std::string source = "From: sender@example.jp\r\nTo: a@client.example\r\nSubject: workload\r\nMIME-Version: 1.0\r\n";
+  source += kTextPartHeader;
+  const size_t header = source.size();
+  source += OneLetterBody(bytes > header ? bytes - header : 0);
+  return source;
+}
+
+std::string RecipientCheckSettings() {
+  return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><config_root><config_group_of_sign/>"
+         "<config_group_of_attachfile/><config_group_of_custmized/>"
+         "<config_of_recipient_check confirm_outside_recipients=\"1\"><internal_domain>example.jp</internal_domain>"
+         "</config_of_recipient_check></config_root>";
+}
+
 std::string ShiftJisToIso2022Jp(const std::string& sjis) {
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 8);

@@ -45,6 +45,21 @@ Workload Make(const Shape& shape);
 Workload LongKeywordOverOneLetter(size_t keywordLength, size_t bodyBytes);
 Workload LongBoundaryOverOneLetter(size_t boundaryLength, size_t bodyBytes);
 
+// Messages whose attached files' part headers stretch one step of reading
+// their names, each as the host gives it (ASCII, so the same in Shift_JIS):
+// a Content-Disposition of `semicolons` ';', a file name of `=?x?B?AAAA`
+// repeated to `nameBytes`, `depth` nested multiparts, and a file name in
+// `sections` RFC 2231 sections.
+std::string SemicolonDisposition(size_t semicolons);
+std::string RepeatedEncodedWordName(size_t nameBytes);
+std::string NestedMultiparts(size_t depth);
+std::string Rfc2231Sections(size_t sections);
+// A single-part message of about `bytes` bytes of plain lines.
+std::string PlainMessageOfSize(size_t bytes);
+// A settings file whose recipient check confirms outside recipients (all but
+// example.jp), with no keywords and no signatures.
+std::string RecipientCheckSettings();
+
 // Shift_JIS text as ISO-2022-JP (JIS X 0208 and ASCII only).
 std::string ShiftJisToIso2022Jp(const std::string& sjis);
 

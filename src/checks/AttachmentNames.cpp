@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/iso2022jp.h"
@@ -115,40 +115,82 @@ std::string WithoutControls(std::string text) {
   return text;
 }
 
-// One encoded word "=?charset?B|Q?text?=" at `at`, when there is one.
+// The first place at or after a given one where a mark begins, remembered:
+// asked for places that never go back, as a left-to-right reading asks, the
+// text is walked once however many words begin and fail in it.
+class ForwardFind {
+ public:
+  ForwardFind(std::string_view text, std::string_view mark) : text_(text), mark_(mark) {}
+
+  std::size_t From(std::size_t from) {
+    if (!asked_ || from < from_ || from > found_) found_ = text_.find(mark_, from);
+    asked_ = true;
+    from_ = from;
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view mark_;
+  bool asked_ = false;
+  std::size_t from_ = 0;
+  std::size_t found_ = 0;
+};
+
+// One encoded word "=?charset?B|Q?text?=", when there is one.
 struct EncodedWord {
   std::size_t end = 0;  // just after "?="
   std::string charset;  // lower case, without an RFC 2231 language
   std::optional<std::string> bytes;
 };
 
-std::optional<EncodedWord> EncodedWordAt(std::string_view text, std::size_t at) {
-  if (text.compare(at, 2, "=?") != 0) return std::nullopt;
-  const std::size_t charsetEnd = text.find('?', at + 2);
-  if (charsetEnd == std::string_view::npos || charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?') {
-    return std::nullopt;
+// The encoded words of one text, looked for from left to right.
+class EncodedWords {
+ public:
+  explicit EncodedWords(std::string_view text)
+      : text_(text), ends_(text, "?="), spaces_(text, " "), tabs_(text, "\t"), crs_(text, "\r"), lfs_(text, "\n") {}
+
+  std::optional<EncodedWord> At(std::size_t at) {
+    const std::string_view text = text_;
+    if (text.compare(at, 2, "=?") != 0) return std::nullopt;
+    // Never past the next "=?": the charset search of every word ends there.
+    const std::size_t charsetEnd = text.find('?', at + 2);
+    if (charsetEnd == std::string_view::npos || charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?') {
+      return std::nullopt;
+    }
+    const std::size_t payloadStart = charsetEnd + 3;
+    const std::size_t wordEnd = ends_.From(payloadStart);
+    if (wordEnd == std::string_view::npos) return std::nullopt;
+    if (std::min({spaces_.From(payloadStart), tabs_.From(payloadStart), crs_.From(payloadStart),
+                  lfs_.From(payloadStart)}) < wordEnd) {
+      return std::nullopt;
+    }
+    const char encoding = Lower(text[charsetEnd + 1]);
+    if (encoding != 'b' && encoding != 'q') return std::nullopt;
+    const std::string_view payload = text.substr(payloadStart, wordEnd - payloadStart);
+    EncodedWord word;
+    word.end = wordEnd + 2;
+    std::string charset = Lowered(text.substr(at + 2, charsetEnd - at - 2));
+    if (const std::size_t star = charset.find('*'); star != std::string::npos) charset.resize(star);
+    word.charset = std::move(charset);
+    if (encoding == 'b') {
+      word.bytes = DecodeBase64(payload);
+    } else {
+      bool ok = false;
+      std::string decoded = DecodeQ(payload, ok);
+      if (ok) word.bytes = std::move(decoded);
+    }
+    return word;
   }
-  const std::size_t wordEnd = text.find("?=", charsetEnd + 3);
-  if (wordEnd == std::string_view::npos) return std::nullopt;
-  const std::string_view payload = text.substr(charsetEnd + 3, wordEnd - charsetEnd - 3);
-  if (std::any_of(payload.begin(), payload.end(), [](char c) { return IsBlank(c); })) return std::nullopt;
-  EncodedWord word;
-  word.end = wordEnd + 2;
-  std::string charset = Lowered(text.substr(at + 2, charsetEnd - at - 2));
-  if (const std::size_t star = charset.find('*'); star != std::string::npos) charset.resize(star);
-  word.charset = std::move(charset);
-  const char encoding = Lower(text[charsetEnd + 1]);
-  if (encoding == 'b') {
-    word.bytes = DecodeBase64(payload);
-  } else if (encoding == 'q') {
-    bool ok = false;
-    std::string decoded = DecodeQ(payload, ok);
-    if (ok) word.bytes = std::move(decoded);
-  } else {
-    return std::nullopt;
-  }
-  return word;
-}
+
+ private:
+  std::string_view text_;
+  ForwardFind ends_;
+  ForwardFind spaces_;
+  ForwardFind tabs_;
+  ForwardFind crs_;
+  ForwardFind lfs_;
+};
 
 // A parameter as the field gives it: its name in lower case and its value
 // with the quotes taken off.
@@ -159,10 +201,11 @@ Parameters ReadParameters(std::string_view value) {
   std::size_t i = value.find(';');
   while (i != std::string_view::npos && i < value.size()) {
     ++i;
-    const std::size_t equals = value.find('=', i);
-    const std::size_t semicolon = value.find(';', i);
-    if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals)) {
-      i = semicolon;
+    // Whichever comes first: looking for '=' alone would walk to the end of
+    // a value of many ';' for each of them.
+    const std::size_t equals = value.find_first_of("=;", i);
+    if (equals == std::string_view::npos || value[equals] == ';') {
+      i = equals;
       continue;
     }
     std::string name = Lowered(Trimmed(value.substr(i, equals - i)));
@@ -204,6 +247,24 @@ std::optional<std::string> ExtendedValue(std::string_view charset, std::string_v
   return CharsetToAnsi(charset, *bytes);
 }
 
+// The section of an RFC 2231 continuation "name*n" or "name*n*", n written
+// as a count writes it (no leading zero), when it is below `limit`.
+std::optional<std::size_t> SectionNumber(std::string_view key, std::string_view name, std::size_t limit) {
+  if (key.size() < name.size() + 2 || key.compare(0, name.size(), name) != 0 || key[name.size()] != '*') {
+    return std::nullopt;
+  }
+  std::string_view digits = key.substr(name.size() + 1);
+  if (digits.back() == '*') digits.remove_suffix(1);
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+  std::size_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+    if (number >= limit) return std::nullopt;
+  }
+  return number;
+}
+
 std::optional<std::string> Rfc2231Value(const Parameters& parameters, const std::string& name) {
   if (const std::string* whole = Find(parameters, name + "*")) {
     const std::size_t first = whole->find('\'');
@@ -214,15 +275,31 @@ std::optional<std::string> Rfc2231Value(const Parameters& parameters, const std:
     }
     return *whole;
   }
+  // Each section found once, in one walk over the parameters: the first
+  // parameter of a name counts, and "name*n*" before "name*n". A section can
+  // only be reached when every one before it is there, so none lies beyond
+  // the parameters' count.
+  struct Section {
+    const std::string* extended = nullptr;
+    const std::string* plain = nullptr;
+  };
+  std::vector<Section> sections;
+  for (const auto& [key, value] : parameters) {
+    const std::optional<std::size_t> number = SectionNumber(key, name, parameters.size());
+    if (!number) continue;
+    if (sections.size() <= *number) sections.resize(*number + 1);
+    Section& section = sections[*number];
+    const std::string*& slot = key.back() == '*' ? section.extended : section.plain;
+    if (!slot) slot = &value;
+  }
   std::string charset;
   std::string bytes;
   std::string asWritten;
   bool decodable = true;
   bool any = false;
-  for (int section = 0;; ++section) {
-    const std::string prefix = name + "*" + std::to_string(section);
-    const std::string* extended = Find(parameters, prefix + "*");
-    const std::string* plain = extended ? nullptr : Find(parameters, prefix);
+  for (std::size_t section = 0; section < sections.size(); ++section) {
+    const std::string* extended = sections[section].extended;
+    const std::string* plain = extended ? nullptr : sections[section].plain;
     if (!extended && !plain) break;
     any = true;
     std::string_view piece = extended ? *extended : *plain;
@@ -282,6 +359,79 @@ struct HeaderBlock {
   }
 };
 
+std::string_view RightTrimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The boundaries of the multiparts met so far. A delimiter line is "--", a
+// boundary, and blanks, with "--" before them when it closes the multipart;
+// when several boundaries fit a line, the first met decides. Boundaries are
+// looked up by their text without trailing blanks, and those blanks (rarely
+// any) in a tree of their own under it, so that a line costs its length
+// whatever the number of boundaries.
+class Boundaries {
+ public:
+  void Add(std::string_view boundary) {
+    const std::string_view stem = RightTrimmed(boundary);
+    const auto [root, isNew] = roots_.try_emplace(std::string(stem), nodes_.size());
+    if (isNew) nodes_.emplace_back();
+    std::size_t node = root->second;
+    for (const char c : boundary.substr(stem.size())) {
+      if (nodes_[node].children[BlankIndex(c)] == 0) {
+        nodes_[node].children[BlankIndex(c)] = nodes_.size();
+        nodes_.emplace_back();
+      }
+      node = nodes_[node].children[BlankIndex(c)];
+    }
+    nodes_[node].firstMet = std::min(nodes_[node].firstMet, count_++);
+  }
+
+  // Whether the line opens a part of one of the multiparts.
+  bool OpensPart(std::string_view line) const {
+    if (!line.starts_with("--") || roots_.empty()) return false;
+    line.remove_prefix(2);
+    const std::string_view stem = RightTrimmed(line);
+    const std::size_t opening = FirstMet(stem, line.substr(stem.size()));
+    std::size_t closing = kNone;
+    if (stem.ends_with("--")) {
+      const std::string_view before = stem.substr(0, stem.size() - 2);
+      const std::string_view closingStem = RightTrimmed(before);
+      closing = FirstMet(closingStem, before.substr(closingStem.size()));
+    }
+    return opening < closing;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  struct Node {
+    std::size_t firstMet = kNone;
+    std::size_t children[4] = {};  // by BlankIndex; 0: none, as the roots are never children
+  };
+
+  static std::size_t BlankIndex(char c) { return c == ' ' ? 0 : c == '\t' ? 1 : c == '\r' ? 2 : 3; }
+
+  // The first met of the boundaries that are `stem` and a beginning of
+  // `blanks`.
+  std::size_t FirstMet(std::string_view stem, std::string_view blanks) const {
+    const auto root = roots_.find(std::string(stem));
+    if (root == roots_.end()) return kNone;
+    std::size_t node = root->second;
+    std::size_t first = nodes_[node].firstMet;
+    for (const char c : blanks) {
+      node = nodes_[node].children[BlankIndex(c)];
+      if (node == 0) break;
+      first = std::min(first, nodes_[node].firstMet);
+    }
+    return first;
+  }
+
+  std::unordered_map<std::string, std::size_t> roots_;
+  std::vector<Node> nodes_;
+  std::size_t count_ = 0;
+};
+
 std::optional<std::string> PartName(const HeaderBlock& block) {
   if (const std::string* disposition = block.Value("content-disposition")) {
     if (auto name = ParameterValue(*disposition, "filename")) return name;
@@ -292,14 +442,14 @@ std::optional<std::string> PartName(const HeaderBlock& block) {
   return std::nullopt;
 }
 
-void CloseBlock(HeaderBlock& block, std::vector<std::string>& boundaries, std::vector<std::string>& names) {
+void CloseBlock(HeaderBlock& block, Boundaries& boundaries, std::vector<std::string>& names) {
   if (!block.open) return;
   block.open = false;
   if (const std::string* type = block.Value("content-type")) {
     if (Lowered(Trimmed(*type)).starts_with("multipart/")) {
       const Parameters parameters = ReadParameters(*type);
       if (const std::string* boundary = Find(parameters, "boundary"); boundary && !boundary->empty()) {
-        boundaries.push_back(*boundary);
+        boundaries.Add(*boundary);
       }
     }
   }
@@ -311,19 +461,6 @@ void CloseBlock(HeaderBlock& block, std::vector<std::string>& boundaries, std::v
   }
   if (name) names.push_back(WithoutControls(std::move(*name)));
   block.fields.clear();
-}
-
-// Whether the line opens a part of one of the multiparts met so far.
-bool OpensPart(std::string_view line, const std::vector<std::string>& boundaries) {
-  if (!line.starts_with("--")) return false;
-  line.remove_prefix(2);
-  for (const std::string& boundary : boundaries) {
-    if (!line.starts_with(boundary)) continue;
-    const std::string_view rest = Trimmed(line.substr(boundary.size()));
-    if (rest.empty()) return true;
-    if (rest == "--") return false;
-  }
-  return false;
 }
 
 }  // namespace
@@ -362,10 +499,14 @@ std::optional<std::string> CharsetToAnsi(std::string_view charset, std::string_v
 }
 
 std::string DecodeEncodedWords(std::string_view text) {
+  EncodedWords words(text);
   std::string out;
   std::size_t i = 0;
+  // A word of another charset that ended the run before it, found at i.
+  std::optional<EncodedWord> following;
   while (i < text.size()) {
-    std::optional<EncodedWord> word = EncodedWordAt(text, i);
+    std::optional<EncodedWord> word = following ? std::move(following) : words.At(i);
+    following.reset();
     if (!word) {
       const std::size_t length = CharLength(text, i);
       out.append(text.substr(i, length));
@@ -376,23 +517,22 @@ std::string DecodeEncodedWords(std::string_view text) {
     // a character's bytes, or ISO-2022-JP's shifts, between them. Blanks
     // between encoded words are no part of the text.
     const std::size_t runStart = i;
-    std::string charset = word->charset;
+    const std::string charset = word->charset;
     std::string bytes;
     bool decodable = true;
     std::size_t runEnd = i;
-    while (word && word->charset == charset) {
+    std::size_t next = i;
+    do {
       if (word->bytes) {
         bytes += *word->bytes;
       } else {
         decodable = false;
       }
       runEnd = word->end;
-      std::size_t next = runEnd;
+      next = runEnd;
       while (next < text.size() && IsBlank(text[next])) ++next;
-      word = next < text.size() ? EncodedWordAt(text, next) : std::nullopt;
-      if (word && word->charset == charset) continue;
-      break;
-    }
+      word = next < text.size() ? words.At(next) : std::nullopt;
+    } while (word && word->charset == charset);
     std::optional<std::string> ansi;
     if (decodable) ansi = CharsetToAnsi(charset, bytes);
     if (ansi) {
@@ -402,9 +542,10 @@ std::string DecodeEncodedWords(std::string_view text) {
     }
     i = runEnd;
     // Blanks before a following word of another charset go too.
-    std::size_t next = i;
-    while (next < text.size() && IsBlank(text[next])) ++next;
-    if (next > i && next < text.size() && EncodedWordAt(text, next)) i = next;
+    if (word) {
+      i = next;
+      following = std::move(word);
+    }
   }
   return out;
 }
@@ -420,7 +561,7 @@ std::optional<std::string> ParameterValue(std::string_view fieldValue, std::stri
 std::vector<std::string> AttachmentFileNames(std::string_view source) noexcept {
   std::vector<std::string> names;
   try {
-    std::vector<std::string> boundaries;
+    Boundaries boundaries;
     HeaderBlock block;
     block.open = true;
     std::size_t i = 0;
@@ -445,7 +586,7 @@ std::vector<std::string> AttachmentFileNames(std::string_view source) noexcept {
         } else {
           block.AddLine(line);
         }
-      } else if (OpensPart(line, boundaries)) {
+      } else if (boundaries.OpensPart(line)) {
         block.open = true;
       }
     }

@@ -9,7 +9,7 @@
 
 namespace pw {
 
-checks::RecipientFindings Checker::FindRecipients() {
+checks::RecipientFindings Checker::FindRecipients(checks::NamesDetail detail) {
   checks::RecipientFindings findings;
   if (!message_) return findings;
   checks::CheckSettings* settings = settings_.RunSettings();
@@ -36,10 +36,12 @@ checks::RecipientFindings Checker::FindRecipients() {
     if (recipient.header != RecipientHeader::Bcc) outsideToCc.insert(checks::FoldedDomain(recipient.address));
   }
   findings.outsideInToCc = outsideToCc.size();
-  findings.attachmentNames = attachmentNames_;
 
   const std::size_t domains = findings.outsideDomains.size();
   findings.confirmationDue = rules.confirmOutside && domains >= (rules.onlySeveralDomains ? 2u : 1u);
+  // Only the confirmation shows them, and a forwarded message may carry
+  // headers that take long to read.
+  if (findings.confirmationDue || detail == checks::NamesDetail::Always) findings.attachmentNames = AttachmentNames();
   findings.bccGuardDue =
       rules.bccGuard && findings.outsideInToCc >= static_cast<std::size_t>(std::max(rules.bccThreshold, 1));
   return findings;

@@ -12,7 +12,10 @@ Checker::Checker(checks::SettingsSource& settings, Prompt prompt) : settings_(se
 void Checker::SetSource(std::u16string source) {
   EndRun();
   message_.reset();
-  attachmentNames_ = checks::AttachmentFileNames(Utf16ToAnsi(source));
+  attachmentNames_.reset();
+  namesCopy_ = Utf16ToAnsi(source);
+  namesSource_ = namesCopy_;
+  namesSourceBorrowed_ = false;
   message_ = std::make_unique<DividedMessage>(std::move(source));
 }
 
@@ -21,11 +24,35 @@ void Checker::SetSource(std::string_view ansiSource) {
   std::u16string room;
   if (message_) room = std::move(*message_).TakeRoom();
   message_.reset();
-  attachmentNames_ = checks::AttachmentFileNames(ansiSource);
+  attachmentNames_.reset();
+  namesCopy_ = std::string();
+  namesSource_ = ansiSource;
+  namesSourceBorrowed_ = true;
   message_ = std::make_unique<DividedMessage>(ansiSource, std::move(room));
 }
 
-void Checker::EndRun() { settings_.EndRun(); }
+void Checker::EndRun() {
+  settings_.EndRun();
+  if (namesSourceBorrowed_) {
+    namesSource_ = {};
+    namesSourceBorrowed_ = false;
+  }
+}
+
+const std::vector<std::string>& Checker::AttachmentNames() {
+  if (!attachmentNames_) attachmentNames_ = checks::AttachmentFileNames(namesSource_);
+  return *attachmentNames_;
+}
+
+void Checker::SettleNamesBeforePrompt() {
+  if (!namesSourceBorrowed_) return;
+  if (!attachmentNames_) {
+    checks::CheckSettings* settings = settings_.RunSettings();
+    if (settings && settings->Recipients().confirmOutside) AttachmentNames();
+  }
+  namesSource_ = {};
+  namesSourceBorrowed_ = false;
+}
 
 void Checker::CollectRecipientDomains(const char* to, const char* cc, const char* bcc) {
   Recipients recipients = ParseRecipients(to, cc, bcc);

@@ -4,6 +4,7 @@
 // recipients, and the prompts of what they find.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,12 @@ class Checker {
 
   // Starts the outgoing run of a new message.
   void SetSource(std::u16string source);
-  // The same with the source in ANSI, as the host gives it.
+  // The same with the source in ANSI, as the host gives it. The attached
+  // files' names are read from these bytes only when shown, at the latest
+  // before the run's first prompt: they must stay as they are until then.
   void SetSource(std::string_view ansiSource);
-  // Ends it: what the run read of the settings is released.
+  // Ends it: what the run read of the settings is released, and the source's
+  // bytes are no longer read.
   void EndRun();
   // The recipients of this run, from the To, Cc and Bcc values (ANSI).
   void CollectRecipientDomains(const char* to, const char* cc, const char* bcc);
@@ -43,9 +47,11 @@ class Checker {
   checks::FeelingFindings FindFeeling(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
   checks::AttachmentFindings FindAttachment(checks::KeywordDetail detail = checks::KeywordDetail::FoundOnly);
   checks::SignatureFindings FindSignatures(checks::SignatureDetail detail = checks::SignatureDetail::UsedOnly);
-  checks::RecipientFindings FindRecipients();
+  checks::RecipientFindings FindRecipients(checks::NamesDetail detail = checks::NamesDetail::WhenShown);
 
   const DividedMessage* Message() const { return message_.get(); }
+  // Whether this message's attached files' names have been read.
+  bool AttachmentNamesRead() const { return attachmentNames_.has_value(); }
   const RecipientDomainList& RecipientDomains() const { return recipientDomains_; }
 
   void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
@@ -53,13 +59,24 @@ class Checker {
 
  private:
   // Shows the prompts in turn until one is not answered Yes.
-  int Ask(const std::vector<PromptRequest>& prompts) const;
+  int Ask(const std::vector<PromptRequest>& prompts);
+  // The attached files' names, read when first asked for.
+  const std::vector<std::string>& AttachmentNames();
+  // The host may reuse its buffer while a window is up: before a prompt the
+  // names that the recipient check may still show are read, and the caller's
+  // bytes let go.
+  void SettleNamesBeforePrompt();
 
   checks::SettingsSource& settings_;
   RecipientDomainList recipientDomains_;
   std::vector<RecipientAddress> recipientAddresses_;
-  // Read as the source is set: the attachment part may not be kept.
-  std::vector<std::string> attachmentNames_;
+  // Where the attached files' names are read from until they are: the
+  // caller's bytes (borrowed), or namesCopy_ made of a UTF-16 source. The
+  // division keeps neither a large attachment part nor the body's line breaks.
+  std::string_view namesSource_;
+  bool namesSourceBorrowed_ = false;
+  std::string namesCopy_;
+  std::optional<std::vector<std::string>> attachmentNames_;
   std::unique_ptr<DividedMessage> message_;
   Prompt prompt_;
 };

@@ -41,6 +41,13 @@ std::vector<PromptRequest> SignaturePrompts(const SignatureFindings& findings) {
 
 namespace {
 
+// Blanks up to this many in a row are shown as they are.
+constexpr std::size_t kMostBlanksShown = 3;
+
+bool IsBlankCharacter(std::string_view character) {
+  return character == " " || character == "\t" || character == "\x81\x40";
+}
+
 std::string AddressLines(const OutsideDomain& group) {
   std::string lines;
   for (const RecipientAddress& recipient : group.recipients) {
@@ -59,7 +66,7 @@ PromptRequest OutsideConfirmation(const RecipientFindings& findings) {
   }
   if (!findings.attachmentNames.empty()) {
     text += Utf8ToAnsi("\r\n添付ファイル：\r\n");
-    for (const std::string& name : findings.attachmentNames) text += "    " + name + "\r\n";
+    for (const std::string& name : findings.attachmentNames) text += "    " + FileNameAsShown(name) + "\r\n";
   }
   text += Utf8ToAnsi("\r\nこのまま送信しますか？");
   return WarningRequest(std::move(text), StandardYesCaption(), StandardNoCaption());
@@ -76,6 +83,31 @@ PromptRequest BccGuard(const RecipientFindings& findings) {
 
 }  // namespace
 
+std::string FileNameAsShown(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const std::size_t runStart = i;
+    std::size_t blanks = 0;
+    while (i < name.size() && IsBlankCharacter(name.substr(i, CharLength(name, i)))) {
+      i += CharLength(name, i);
+      ++blanks;
+    }
+    if (blanks > kMostBlanksShown) {
+      shown += Utf8ToAnsi("［空白" + std::to_string(blanks) + "文字］");
+    } else {
+      shown.append(name.substr(runStart, i - runStart));
+    }
+    if (i < name.size()) {
+      const std::size_t length = CharLength(name, i);
+      shown.append(name.substr(i, length));
+      i += length;
+    }
+  }
+  return shown;
+}
+
 std::vector<PromptRequest> RecipientPrompts(const RecipientFindings& findings) {
   std::vector<PromptRequest> prompts;
   if (findings.confirmationDue) prompts.push_back(OutsideConfirmation(findings));
@@ -87,7 +119,8 @@ std::vector<PromptRequest> RecipientPrompts(const RecipientFindings& findings) {
 
 namespace pw {
 
-int Checker::Ask(const std::vector<PromptRequest>& prompts) const {
+int Checker::Ask(const std::vector<PromptRequest>& prompts) {
+  if (!prompts.empty()) SettleNamesBeforePrompt();
   for (const PromptRequest& request : prompts) {
     if (!prompt_ || !prompt_(request)) return -1;
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/KeywordScope.h"
@@ -91,6 +92,10 @@ struct OutsideDomain {
   std::vector<RecipientAddress> recipients;
 };
 
+// Whether the recipient findings carry the attached files' names only when
+// the confirmation that shows them is due, or always.
+enum class NamesDetail { WhenShown, Always };
+
 struct RecipientFindings {
   bool settingsLoaded = false;
   RecipientRules rules;
@@ -98,10 +103,15 @@ struct RecipientFindings {
   std::vector<OutsideDomain> outsideDomains;  // in the order first met
   // Distinct outside addresses (letter case ignored) in To and Cc together.
   std::size_t outsideInToCc = 0;
-  std::vector<std::string> attachmentNames;  // ANSI
+  std::vector<std::string> attachmentNames;  // ANSI; see NamesDetail
   bool confirmationDue = false;
   bool bccGuardDue = false;
 };
+
+// An attached file's name (ANSI) as the warnings show it: each run of more
+// than a few blanks (spaces, tabs, ideographic spaces) becomes a marker that
+// counts them, so that padding cannot push the real extension out of sight.
+std::string FileNameAsShown(std::string_view name);
 
 // The warnings each check shows for its findings, in order, when every one is
 // answered Yes. The check stops at the first that is not.

@@ -246,7 +246,9 @@ void TextRecipients(std::string& out, const Explanation& e) {
   }
   out += "\n  outside addresses in To and Cc: " + std::to_string(f.outsideInToCc) + " (the Bcc guard warns from " +
          std::to_string(rules.bccThreshold) + ")\n";
-  out += "  attached files: " + DomainList(f.attachmentNames) + "\n";
+  std::vector<std::string> shownNames;
+  for (const std::string& name : f.attachmentNames) shownNames.push_back(checks::FileNameAsShown(name));
+  out += "  attached files: " + DomainList(shownNames) + "\n";
   TextPrompts(out, e.recipientPrompts);
 }
 
@@ -321,7 +323,7 @@ Explanation Explain(Checker& checker, const SettingsStore& store, const std::u16
   checker.CollectRecipientDomains(to, cc, bcc);
   explanation.signature = checker.FindSignatures(checks::SignatureDetail::Every);
   explanation.signaturePrompts = checks::SignaturePrompts(explanation.signature);
-  explanation.recipients = checker.FindRecipients();
+  explanation.recipients = checker.FindRecipients(checks::NamesDetail::Always);
   explanation.recipientPrompts = checks::RecipientPrompts(explanation.recipients);
   checker.EndRun();
 

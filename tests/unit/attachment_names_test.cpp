@@ -85,6 +85,51 @@ TEST(AttachmentNames, MessageWithoutPartsHasNoNames) {
   EXPECT_TRUE(AttachmentFileNames("Content-Type: multipart/mixed; boundary=\r\n\r\n--\r\n").empty());
 }
 
+// Part headers that once took time growing with the square of their length.
+// At these sizes such a reading takes minutes each; read in one
+// pass they take a fraction of a second.
+TEST(AttachmentNames, LongPartHeadersAreReadInOnePass) {
+  auto repeated = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string encodedWords = repeated("=?x?B?AAAA", 200'000);
+  const std::string sections = repeated("A", 200'000);
+
+  std::string nested = "Content-Type: multipart/mixed; boundary=\"n0\"\r\n\r\n";
+  for (int level = 1; level <= 200'000; ++level) {
+    nested += "--n" + std::to_string(level - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"n" +
+              std::to_string(level) + "\"\r\n\r\n";
+  }
+  nested += "--n200000\r\nContent-Type: application/octet-stream; name=\"deep.bin\"\r\n\r\nAAAA\r\n";
+
+  std::string continued = "Content-Disposition: attachment";
+  for (int i = 0; i < 200'000; ++i) continued += ";\r\n filename*" + std::to_string(i) + (i == 0 ? "*=us-ascii''A" : "=A");
+
+  const struct {
+    const char* name;
+    std::string source;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"8 MB of ';' after the disposition",
+       MessageWithPartHeader("Content-Type: application/octet-stream; name=\"a.bin\"\r\n"
+                             "Content-Disposition: attachment; x" + std::string(8 << 20, ';')),
+       {"a.bin"}},
+      // An unknown charset: the whole name stands as written.
+      {"2 MB of encoded words that never end",
+       MessageWithPartHeader("Content-Disposition: attachment; filename=\"" + encodedWords + "\""),
+       {encodedWords}},
+      {"200,000 nested multiparts", nested, {"deep.bin"}},
+      {"200,000 RFC 2231 sections", MessageWithPartHeader(continued), {sections}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AttachmentFileNames(c.source), c.names);
+  }
+}
+
 TEST(AttachmentNames, EncodedWordsBetweenPlainText) {
   EXPECT_EQ(AnsiToUtf8(DecodeEncodedWords("a =?UTF-8?B?6KaL?= =?UTF-8?Q?=E7=A9=8D?= b")), "a 見積 b");
   EXPECT_EQ(DecodeEncodedWords("=?UTF-8?X?abc?="), "=?UTF-8?X?abc?=");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "checks/Checker.h"
 #include "unit/checks_fixture.h"
 
@@ -111,6 +116,69 @@ TEST_F(CheckRecipientsTest, ConfirmationComesBeforeTheBccGuardAndTheFirstNoEndsT
   EXPECT_EQ(prompt.seen[1].text.rfind("To と Cc", 0), 0u);
   EXPECT_EQ(Check("a@x.example", "", "", {false}), -1);
   EXPECT_EQ(prompt.seen.size(), 1u);
+}
+
+// A send as the hook runs it, from the host's ANSI bytes: the attached names
+// are read only when the confirmation that shows them is due.
+TEST_F(CheckRecipientsTest, AttachedNamesAreReadOnlyWhenShown) {
+  const std::string source = Utf16ToAnsi(MessageWithPart("本文"));
+  const struct {
+    const char* name;
+    std::string settings;  // the recipient element's attributes; none: no element
+    const char* to;
+    std::vector<bool> answers;
+    bool read;
+  } cases[] = {
+      {"no recipient element", "", "a@client.example", {}, false},
+      {"only the Bcc guard", "bcc_guard=\"1\" bcc_guard_count=\"1\"", "a@client.example", {true}, false},
+      {"every recipient internal", "confirm_outside_recipients=\"1\"", "a@example.co.jp", {}, false},
+      {"confirmation due", "confirm_outside_recipients=\"1\"", "a@client.example", {true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.settings.empty()) {
+      Rules(c.settings);
+    } else {
+      folder.WriteSettings("<config_group_of_sign/>");
+    }
+    prompt.Answer(c.answers);
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
+    checker.SetSource(std::string_view(source));
+    EXPECT_EQ(checker.CheckFeeling(), 0);
+    EXPECT_EQ(checker.CheckAttachment(), 0);
+    checker.CollectRecipientDomains(c.to, "", "");
+    EXPECT_EQ(checker.CheckSignature(), 0);
+    EXPECT_EQ(checker.CheckRecipients(), 0);
+    EXPECT_EQ(checker.AttachmentNamesRead(), c.read);
+    if (c.read) {
+      EXPECT_NE(prompt.seen.at(0).text.find("添付ファイル：\r\n    a.txt\r\n"), std::string::npos);
+    }
+  }
+}
+
+// The host's buffer may be reused while a prompt is up: the names are read
+// before the first prompt of a run that may show them.
+TEST_F(CheckRecipientsTest, AttachedNamesOutliveTheSourcesBytesAfterAPrompt) {
+  folder.WriteSettings(
+      "<config_group_of_sign/><config_group_of_attachfile/><config_group_of_custmized>"
+      "<keyword_of_custmized>本文<message_of_custmized>本当に？</message_of_custmized></keyword_of_custmized>"
+      "</config_group_of_custmized><config_of_recipient_check confirm_outside_recipients=\"1\">"
+      "<internal_domain>example.co.jp</internal_domain></config_of_recipient_check>");
+  std::string source = Utf16ToAnsi(MessageWithPart("本文"));
+  std::vector<std::string> texts;
+  SettingsStore store(folder.Path().c_str(), "mb/");
+  Checker checker(store, [&](const PromptRequest& request) {
+    texts.push_back(AnsiToUtf8(request.text));
+    std::fill(source.begin(), source.end(), 'x');
+    return true;
+  });
+  checker.SetSource(std::string_view(source));
+  EXPECT_EQ(checker.CheckFeeling(), 0);
+  checker.CollectRecipientDomains("a@client.example", "", "");
+  EXPECT_EQ(checker.CheckRecipients(), 0);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[1].find("添付ファイル：\r\n    a.txt\r\n"), std::string::npos) << texts[1];
 }
 
 }  // namespace

@@ -118,6 +118,43 @@ std::wstring ExeFolder() {
 
 #endif  // _WIN32
 
+TEST(PromptsTest, PaddedFileNamesKeepTheirExtensionInSight) {
+  const std::string ideographic = "\x81\x40";
+  auto repeated = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string fileName;
+    std::string shown;
+  } cases[] = {
+      {"300 spaces", "invoice.pdf" + std::string(300, ' ') + ".exe", "invoice.pdf" + Sj("［空白300文字］") + ".exe"},
+      {"150 ideographic spaces", "invoice.pdf" + repeated(ideographic, 150) + ".exe",
+       "invoice.pdf" + Sj("［空白150文字］") + ".exe"},
+      {"spaces, tabs and ideographic spaces in one run", "a" + repeated(" \t" + ideographic, 2) + ".exe",
+       "a" + Sj("［空白6文字］") + ".exe"},
+      {"a few blanks stay", "my report  " + ideographic + ".doc", "my report  " + ideographic + ".doc"},
+      {"every long run, leading and trailing too", "    a    b    ",
+       Sj("［空白4文字］") + "a" + Sj("［空白4文字］") + "b" + Sj("［空白4文字］")},
+      // A trail byte 0x40 after another lead byte is no ideographic space.
+      {"double-byte characters ending in 0x40", repeated("\x82\x81\x40", 5), repeated("\x82\x81\x40", 5)},
+      {"no blanks", Sj("見積書.pdf"), Sj("見積書.pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnsiToUtf8(checks::FileNameAsShown(c.fileName)), AnsiToUtf8(c.shown));
+  }
+
+  checks::RecipientFindings findings;
+  findings.confirmationDue = true;
+  findings.attachmentNames = {cases[0].fileName};
+  const std::vector<PromptRequest> prompts = checks::RecipientPrompts(findings);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(prompts[0].text.find("    " + cases[0].shown + "\r\n"), std::string::npos);
+}
+
 TEST(PromptsUiTest, OnlyTheYesButtonAnswersYes) {
 #ifndef _WIN32
   GTEST_SKIP() << "Windows dialog";
@@ -255,6 +292,52 @@ TEST(PromptsUiTest, OutsideRecipientsThatFitStayAPlainLabel) {
   EXPECT_EQ(driver.Seen()[0].text, AnsiWide(prompts[0].text));
   EXPECT_TRUE(driver.Seen()[0].noFocused);
   EXPECT_EQ(std::wstring(className), L"Static");
+#endif
+}
+
+TEST(PromptsUiTest, PaddedFileNameStaysOnOneLineWithItsExtension) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows dialog";
+#else
+  checks::RecipientFindings findings;
+  findings.confirmationDue = true;
+  RecipientAddress address;
+  address.address = "tanaka@client-a.example";
+  findings.outsideDomains = {{"client-a.example", {address}}};
+  findings.attachmentNames = {"invoice.pdf" + std::string(300, ' ') + ".exe"};
+  const std::vector<PromptRequest> prompts = checks::RecipientPrompts(findings);
+  ASSERT_EQ(prompts.size(), 1u);
+
+  PromptDriver driver({PromptAction::No});
+  static int lineHeight, nameHeight;
+  lineHeight = nameHeight = 0;
+  driver.OnShown([](HWND prompt) {
+    const HWND label = GetDlgItem(prompt, ui::kPromptTextId);
+    RECT area{};
+    GetClientRect(label, &area);
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    lineHeight = metrics.tmHeight;
+    // The name's line laid out as the label lays out its text.
+    wchar_t text[4096] = {};
+    GetWindowTextW(label, text, 4096);
+    const std::wstring all(text);
+    const std::size_t name = all.find(L"    invoice.pdf");
+    const std::wstring line = all.substr(name, all.find(L"\r\n", name) - name);
+    RECT r{0, 0, area.right, 0};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r,
+              DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_CALCRECT);
+    nameHeight = r.bottom - r.top;
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+  });
+  EXPECT_FALSE(ui::ShowPrompt(prompts[0]));
+  ASSERT_EQ(driver.Seen().size(), 1u);
+  EXPECT_NE(driver.Seen()[0].text.find(L"invoice.pdf\uFF3B\u7A7A\u767D300\u6587\u5B57\uFF3D.exe"), std::wstring::npos);
+  EXPECT_GT(lineHeight, 0);
+  EXPECT_EQ(nameHeight, lineHeight);
 #endif
 }
 
