@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -18,6 +20,11 @@ checks::RecipientFindings Checker::FindRecipients(checks::NamesDetail detail) {
   findings.rules = settings->Recipients();
   const checks::RecipientRules& rules = findings.rules;
 
+  const std::shared_ptr<const checks::InternalDomainIndex> index =
+      rules.internalIndex ? rules.internalIndex : std::make_shared<const checks::InternalDomainIndex>(rules.internalDomains);
+  // A long To line names a few domains many times.
+  std::unordered_map<std::string, std::optional<std::size_t>> answers;
+
   std::set<std::string> outsideToCc;
   // A long To line holds thousands of addresses: each finds its group by its
   // folded domain at once, not by folding every group met so far.
@@ -26,7 +33,11 @@ checks::RecipientFindings Checker::FindRecipients(checks::NamesDetail detail) {
     checks::RecipientFinding& found = findings.recipients.emplace_back();
     found.recipient = recipient;
     // An address without '@' has no domain to vouch for it.
-    if (recipient.hasAtSign) found.internalEntry = checks::MatchingInternalDomain(rules.internalDomains, recipient.domain);
+    if (recipient.hasAtSign) {
+      const auto [answer, isNew] = answers.try_emplace(recipient.domain);
+      if (isNew) answer->second = index->Match(recipient.domain);
+      found.internalEntry = answer->second;
+    }
     if (!found.Outside()) continue;
 
     const auto [group, isNew] =

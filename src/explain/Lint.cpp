@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "checks/InternalDomains.h"
 #include "checks/RecipientRules.h"
@@ -153,13 +154,18 @@ class Linter {
                       fallback
                 : Utf16ToUtf8(schema::kBccThreshold) + " is missing" + fallback);
     }
-    std::vector<std::string> earlier;
+    std::unordered_set<std::string> earlier;
     std::size_t index = 0;
     for (const xml::NodePtr& domain : placed.element->ChildElements(schema::kInternalDomain)) {
       ++index;
       const std::string place =
           Path(placed) + "/" + Utf16ToUtf8(schema::kInternalDomain) + "[" + std::to_string(index) + "]";
-      const std::u16string text = schema::OwnText(*domain);
+      const std::u16string text = schema::InternalDomainText(*domain);
+      if (schema::InternalDomainSkipsContent(*domain)) {
+        Add("internal-domain-skipped", place,
+            "the internal domain holds " + SkippedContent(*domain) + ", which is no part of it: it is read as " +
+                Quoted(text));
+      }
       const std::string entry = Utf16ToAnsi(text);
       switch (checks::FlawOf(entry)) {
         case checks::InternalDomainFlaw::None:
@@ -180,15 +186,35 @@ class Linter {
           Add("internal-domain-wildcard", place,
               "the internal domain " + Quoted(text) + " has \"*\" elsewhere than a leading \"*.\": it never matches");
           break;
+        case checks::InternalDomainFlaw::EmptyLabel:
+          Add("internal-domain-empty-label", place,
+              "the internal domain " + Quoted(text) +
+                  " has an empty label (two dots in a row, or a dot first), which no domain has: it never matches");
+          break;
       }
-      if (checks::FlawOf(entry) == checks::InternalDomainFlaw::Empty) continue;
-      const bool repeated = std::any_of(earlier.begin(), earlier.end(),
-                                        [&](const std::string& e) { return checks::SameInternalDomain(e, entry); });
-      if (repeated) {
+      const std::optional<std::string> key = checks::InternalDomainKey(entry);
+      if (key && !earlier.insert(*key).second) {
         Add("duplicate-internal-domain", place, "the internal domain " + Quoted(text) + " is registered twice");
       }
-      earlier.push_back(entry);
     }
+  }
+
+  // What of an internal domain its reading leaves out, by the first such
+  // child.
+  static std::string SkippedContent(const xml::Node& domain) {
+    for (const xml::NodePtr& child : domain.Children()) {
+      switch (child->Kind()) {
+        case xml::NodeKind::Text:
+          continue;
+        case xml::NodeKind::Element:
+          return "an element";
+        case xml::NodeKind::ProcessingInstruction:
+          return "a processing instruction";
+        default:
+          return child->Name() == u"#comment" ? "a comment" : "markup";
+      }
+    }
+    return "markup";
   }
 
   void Add(std::string kind, std::string place, std::string problem) {

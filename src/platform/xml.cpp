@@ -588,6 +588,12 @@ std::u16string HeldNode::Text() const {
   return text_;
 }
 
+std::u16string HeldNode::DirectText() const {
+  if (kind_ != NodeKind::Element) return {};
+  if (!directText_) NotHeld();
+  return *directText_;
+}
+
 NodePtr HeldNode::FirstChild() const {
   if (firstElement_) return firstElement_;
   if (!firstKind_) return nullptr;
@@ -643,7 +649,12 @@ void DescribeElement(std::u16string& out, const Node& element, bool withChildren
       out += u']';
     }
   }
-  if (!withChildren) return;
+  if (!withChildren) {
+    out += u" texts [";
+    out += element.DirectText();
+    out += u']';
+    return;
+  }
   for (const NodePtr& child : element.ChildElements(u"*")) {
     out += u"\n  ";
     DescribeElement(out, *child, false);
@@ -667,6 +678,15 @@ std::u16string Describe(const Selection& selection) {
 }
 
 }  // namespace detail
+
+std::u16string Node::DirectText() const {
+  std::u16string text;
+  if (Kind() != NodeKind::Element) return text;
+  for (const NodePtr& child : Children()) {
+    if (child->Kind() == NodeKind::Text) text += child->Text();
+  }
+  return text;
+}
 
 std::optional<OverlongText> FindOverlongText(std::string_view fileBytes) {
   const std::optional<std::u16string> text = DecodeXmlFile(fileBytes);

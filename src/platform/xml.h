@@ -65,6 +65,11 @@ class Node {
   // its descendants; an attribute's value; a processing instruction's data.
   virtual std::u16string Text() const = 0;
 
+  // An element's texts and CDATA sections that are its own children, in
+  // order, as one text: a comment, an instruction or an element inside it
+  // divides nothing and adds nothing.
+  virtual std::u16string DirectText() const;
+
   // The first child node of whatever kind, or null.
   virtual NodePtr FirstChild() const = 0;
   // Every child node, in order (serialisation walks these).
@@ -143,8 +148,10 @@ class Document {
 // asks for, anywhere, in document order, and the root element. On POSIX each
 // is a read-only copy holding its name, its attributes, its first child node
 // (kind, name and text) and its child elements, each of those with its name,
-// attributes and first child node only; what a copy does not hold it does not
-// give: an element's Text(), Children() and every change throw pw::Error.
+// attributes, first child node and DirectText only; what a copy does not hold
+// it does not give: an element's Text(), Children() and every change throw
+// pw::Error, and so does DirectText() of an element that is no child element
+// of a copy.
 struct Selection {
   std::vector<std::vector<NodePtr>> elements;  // one list per name asked for
   NodePtr root;
@@ -178,8 +185,8 @@ std::optional<Selection> SelectByEngine(std::string_view fileBytes, const std::v
 
 // What a selection holds, as text, so that two readings of one file can be
 // compared: each listed element and the root with its name, attributes, first
-// child and child elements, and each of those with its name, attributes and
-// first child. For tests and fuzzing.
+// child and child elements, and each of those with its name, attributes,
+// first child and DirectText. For tests and fuzzing.
 std::u16string Describe(const Selection& selection);
 
 // A copied node of a selection. Elements take their attributes, first child
@@ -197,6 +204,7 @@ class HeldNode : public Node {
   NodeKind Kind() const override { return kind_; }
   std::u16string Name() const override { return *name_; }
   std::u16string Text() const override;
+  std::u16string DirectText() const override;
   NodePtr FirstChild() const override;
   std::vector<NodePtr> Children() const override;
   std::vector<NodePtr> ChildElements(std::u16string_view name) const override;
@@ -217,6 +225,7 @@ class HeldNode : public Node {
   void SetFirstChild(std::shared_ptr<HeldNode> element) { firstElement_ = std::move(element); }
   std::u16string& FirstTextToFill() { return firstText_; }
   void AddChildElement(std::shared_ptr<HeldNode> child) { childElements_.push_back(std::move(child)); }
+  void SetDirectText(std::u16string text) { directText_ = std::move(text); }
 
  private:
   NodeKind kind_;
@@ -226,6 +235,7 @@ class HeldNode : public Node {
   Name_t firstName_;
   std::u16string firstText_;
   std::shared_ptr<HeldNode> firstElement_;
+  std::optional<std::u16string> directText_;
   std::vector<std::shared_ptr<HeldNode>> childElements_;
   std::vector<std::pair<Name_t, std::u16string>> attributes_;
 };

@@ -69,11 +69,14 @@ class SelectionBuilder {
     frame.held = std::move(held);
     frame.keepsChildren = keeps;
     frame.awaitingFirst = frame.held != nullptr;
+    frame.collectsTexts = frame.held != nullptr && parentKeeps;
   }
 
   void EndElement() {
     if (open_.empty()) return;
-    EndText(open_.back());
+    Frame& frame = open_.back();
+    EndText(frame);
+    if (frame.collectsTexts) frame.held->SetDirectText(ToUtf16(View(frame.texts)));
     open_.pop_back();
   }
 
@@ -82,6 +85,7 @@ class SelectionBuilder {
   void Characters(View text, bool cdata) {
     if (open_.empty()) return;
     Frame& frame = open_.back();
+    if (frame.collectsTexts) frame.texts.append(text);
     if (frame.awaitingFirst) {
       frame.awaitingFirst = false;
       frame.held->SetFirstChild(NodeKind::Text, cdata ? CdataName() : TextName());
@@ -96,7 +100,9 @@ class SelectionBuilder {
 
   // Whether the characters that follow would be kept: a reader that
   // decodes them itself may then skip the decoding.
-  bool KeepsCharacters() const { return !open_.empty() && (open_.back().awaitingFirst || open_.back().growing); }
+  bool KeepsCharacters() const {
+    return !open_.empty() && (open_.back().awaitingFirst || open_.back().growing || open_.back().collectsTexts);
+  }
 
   void Other(NodeKind kind, std::u16string name, std::u16string text) {
     if (open_.empty()) return;
@@ -116,6 +122,9 @@ class SelectionBuilder {
     bool growing = false;
     bool growingCdata = false;
     String text;
+    // A child element of a kept element keeps its DirectText, read whole.
+    bool collectsTexts = false;
+    String texts;
   };
 
   // A file holds few names; past a few dozen they are no longer shared.

@@ -51,19 +51,14 @@ NodeRef NewTextNode(IXMLDOMDocument* doc, std::u16string_view text) {
   return result;
 }
 
-std::vector<NodePtr> FromList(IXMLDOMNodeList* list, bool elementsOnly = false, std::u16string_view name = {}) {
+std::vector<NodePtr> FromList(IXMLDOMNodeList* list) {
   std::vector<NodePtr> out;
   long length = 0;
   Check(list->get_length(&length), "length");
   for (long i = 0; i < length; ++i) {
     NodeRef item;
     Check(list->get_item(i, item.Put()), "item");
-    if (!item) continue;
-    if (elementsOnly &&
-        (NodeType(item.Get()) != NODE_ELEMENT || (name != u"*" && NodeName(item.Get()) != name))) {
-      continue;
-    }
-    out.push_back(Wrap(std::move(item)));
+    if (item) out.push_back(Wrap(std::move(item)));
   }
   return out;
 }
@@ -154,19 +149,9 @@ class MsxmlNode : public Node {
     return Wrap(std::move(child));
   }
 
-  std::vector<NodePtr> Children() const override {
-    if (!IsElement()) return {};
-    com::Ptr<IXMLDOMNodeList> list;
-    Check(node_->get_childNodes(list.Put()), "childNodes");
-    return FromList(list.Get());
-  }
+  std::vector<NodePtr> Children() const override { return ChildNodes(false, {}); }
 
-  std::vector<NodePtr> ChildElements(std::u16string_view name) const override {
-    if (!IsElement()) return {};
-    com::Ptr<IXMLDOMNodeList> list;
-    Check(node_->get_childNodes(list.Put()), "childNodes");
-    return FromList(list.Get(), true, name);
-  }
+  std::vector<NodePtr> ChildElements(std::u16string_view name) const override { return ChildNodes(true, name); }
 
   std::vector<NodePtr> Attributes() const override {
     std::vector<NodePtr> out;
@@ -222,6 +207,23 @@ class MsxmlNode : public Node {
   }
 
  private:
+  // From sibling to sibling: Wine's child list finds its i-th item by
+  // walking from the first, so taking a list of many thousand children item
+  // by item took the square of their number.
+  std::vector<NodePtr> ChildNodes(bool elementsOnly, std::u16string_view name) const {
+    std::vector<NodePtr> out;
+    if (!IsElement()) return out;
+    for (NodeRef child = FirstChildOf(node_.Get()); child;) {
+      NodeRef next = NextSiblingOf(child.Get());
+      if (!elementsOnly ||
+          (NodeType(child.Get()) == NODE_ELEMENT && (name == u"*" || NodeName(child.Get()) == name))) {
+        out.push_back(Wrap(std::move(child)));
+      }
+      child = std::move(next);
+    }
+    return out;
+  }
+
   bool IsElement() const { return NodeType(node_.Get()) == NODE_ELEMENT; }
 
   NodeRef node_;

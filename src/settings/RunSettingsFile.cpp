@@ -1,7 +1,9 @@
 #include "settings/RunSettingsFile.h"
 
+#include <memory>
 #include <utility>
 
+#include "checks/InternalDomains.h"
 #include "platform/text.h"
 #include "settings/SettingsSchema.h"
 
@@ -118,6 +120,7 @@ const checks::RecipientRules& RunSettingsFile::Recipients() {
       const std::vector<xml::NodePtr> elements = selection_.root->ChildElements(schema::kRecipientElement);
       if (!elements.empty()) rules = schema::ReadRecipientRules(*elements.front());
     }
+    rules.internalIndex = std::make_shared<const checks::InternalDomainIndex>(rules.internalDomains);
     recipients_ = std::move(rules);
   }
   return *recipients_;

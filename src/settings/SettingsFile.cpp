@@ -152,7 +152,7 @@ void ReadRecipients(const xml::Node& root, SettingsLists& lists) {
   recipients.loaded.bccThreshold = schema::ReadBccThreshold(element.Attribute(schema::kBccThreshold));
   recipients.switches = recipients.loaded;
   for (const xml::NodePtr& domain : element.ChildElements(schema::kInternalDomain)) {
-    const TreeNode* node = recipients.internalDomains.AddRoot(schema::OwnTextAnsi(*domain), kImageInternalDomain);
+    const TreeNode* node = recipients.internalDomains.AddRoot(Ansi(schema::InternalDomainText(*domain)), kImageInternalDomain);
     recipients.loadedDomains.push_back(node->Id());
     recipients.domainElements.emplace(node->Id(), KeepElement(*domain));
   }

@@ -9,14 +9,25 @@ TreeNode::TreeNode(NodeId id, TreeNode* parent, std::string text, int image, std
     : id_(id), parent_(parent), text_(std::move(text)), image_(image), sign_(std::move(sign)) {}
 
 TreeNode* SettingsTree::AddRoot(std::string text, int image, std::unique_ptr<MailboxSignature> sign) {
-  roots_.push_back(std::unique_ptr<TreeNode>(new TreeNode(nextId_++, nullptr, std::move(text), image, std::move(sign))));
-  return roots_.back().get();
+  return Adopt(std::unique_ptr<TreeNode>(new TreeNode(nextId_++, nullptr, std::move(text), image, std::move(sign))),
+               roots_);
 }
 
 TreeNode* SettingsTree::AddChild(TreeNode& parent, std::string text, int image) {
-  auto& children = parent.children_;
-  children.push_back(std::unique_ptr<TreeNode>(new TreeNode(nextId_++, &parent, std::move(text), image, nullptr)));
-  return children.back().get();
+  return Adopt(std::unique_ptr<TreeNode>(new TreeNode(nextId_++, &parent, std::move(text), image, nullptr)),
+               parent.children_);
+}
+
+TreeNode* SettingsTree::Adopt(std::unique_ptr<TreeNode> node, std::vector<std::unique_ptr<TreeNode>>& siblings) {
+  TreeNode* adopted = node.get();
+  const auto indexed = byId_.emplace(adopted->Id(), adopted).first;
+  try {
+    siblings.push_back(std::move(node));
+  } catch (...) {
+    byId_.erase(indexed);
+    throw;
+  }
+  return adopted;
 }
 
 namespace {
@@ -38,6 +49,9 @@ void AppendSubtree(TreeNode* node, std::vector<TreeNode*>& out) {
 void SettingsTree::Delete(TreeNode* node) {
   if (!Contains(node)) return;
   if (IsWithin(selected_, node)) selected_ = nullptr;
+  std::vector<TreeNode*> gone;
+  AppendSubtree(node, gone);
+  for (const TreeNode* n : gone) byId_.erase(n->Id());
   auto& siblings = node->parent_ != nullptr ? node->parent_->children_ : roots_;
   siblings.erase(std::find_if(siblings.begin(), siblings.end(),
                               [node](const std::unique_ptr<TreeNode>& n) { return n.get() == node; }));
@@ -45,6 +59,7 @@ void SettingsTree::Delete(TreeNode* node) {
 
 void SettingsTree::Clear() {
   selected_ = nullptr;
+  byId_.clear();
   roots_.clear();
 }
 
@@ -54,19 +69,13 @@ std::vector<TreeNode*> SettingsTree::AllNodes() const {
   return out;
 }
 
-bool SettingsTree::Contains(const TreeNode* node) const {
-  if (node == nullptr) return false;
-  const TreeNode* root = node;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return std::any_of(roots_.begin(), roots_.end(),
-                     [root](const std::unique_ptr<TreeNode>& n) { return n.get() == root; });
-}
+// Ids are never reused within a tree, so a node of another tree (or one
+// deleted) never stands under its id here.
+bool SettingsTree::Contains(const TreeNode* node) const { return node != nullptr && Find(node->Id()) == node; }
 
 TreeNode* SettingsTree::Find(NodeId id) const {
-  for (TreeNode* node : AllNodes()) {
-    if (node->Id() == id) return node;
-  }
-  return nullptr;
+  const auto found = byId_.find(id);
+  return found != byId_.end() ? found->second : nullptr;
 }
 
 void SettingsTree::Select(TreeNode* node) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,12 @@ class SettingsTree {
   void ExpandAll(TreeNode* node = nullptr);
 
  private:
+  TreeNode* Adopt(std::unique_ptr<TreeNode> node, std::vector<std::unique_ptr<TreeNode>>& siblings);
+
   std::vector<std::unique_ptr<TreeNode>> roots_;
+  // Every node by its id: a list of many thousand entries is synchronised
+  // with its control node by node.
+  std::unordered_map<NodeId, TreeNode*> byId_;
   TreeNode* selected_ = nullptr;
   NodeId nextId_ = 1;
 };

@@ -23,7 +23,7 @@ checks::RecipientRules ReadRecipientRules(const xml::Node& element) {
   rules.bccGuard = SwitchOn(element.Attribute(kBccGuard));
   rules.bccThreshold = ReadBccThreshold(element.Attribute(kBccThreshold));
   for (const xml::NodePtr& domain : element.ChildElements(kInternalDomain)) {
-    rules.internalDomains.push_back(OwnTextAnsi(*domain));
+    rules.internalDomains.push_back(Utf16ToAnsi(InternalDomainText(*domain)));
   }
   return rules;
 }
@@ -40,6 +40,15 @@ std::u16string OwnText(const xml::Node& element) {
 }
 
 std::string OwnTextAnsi(const xml::Node& element) { return Utf16ToAnsi(OwnText(element)); }
+
+std::u16string InternalDomainText(const xml::Node& element) { return element.DirectText(); }
+
+bool InternalDomainSkipsContent(const xml::Node& element) {
+  for (const xml::NodePtr& child : element.Children()) {
+    if (child->Kind() != xml::NodeKind::Text) return true;
+  }
+  return false;
+}
 
 bool FirstChildOwnText(const xml::Node& element, std::u16string_view name, std::string& ansiText) {
   std::vector<xml::NodePtr> children = element.ChildElements(name);

@@ -117,6 +117,16 @@ inline constexpr Placement kPlacements[] = {
 std::u16string OwnText(const xml::Node& element);
 std::string OwnTextAnsi(const xml::Node& element);
 
+// An internal domain's text, as the checks, lint and the settings dialog all
+// read it: every text and CDATA section directly in the element, in order,
+// so that a comment or an instruction beside the domain (a note on whose
+// domain it is) neither hides it nor stands for it. The recipient element is
+// newer than the keyword rules above and has no earlier reading to keep.
+std::u16string InternalDomainText(const xml::Node& element);
+// What that reading leaves out of an internal domain: a comment, an
+// instruction or an element inside it. None for the plain form.
+bool InternalDomainSkipsContent(const xml::Node& element);
+
 // The own text of the first child element with this name, and whether there
 // is one.
 bool FirstChildOwnText(const xml::Node& element, std::u16string_view name, std::string& ansiText);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checks/Checker.h"
+#include "platform/text.h"
 #include "unit/checks_fixture.h"
 
 namespace pw {
@@ -72,6 +73,33 @@ TEST_F(CheckRecipientsTest, SilentWhenEveryoneIsInternalOrTheSwitchesAreOff) {
   folder.WriteSettings("<config_group_of_sign/>");
   EXPECT_EQ(Check("a@client.example"), 0);
   EXPECT_TRUE(prompt.seen.empty());
+}
+
+// 帰 (8B 41) and 蟻 (8B 61) differ only in a trail byte, as 連 (98 41) and
+// 和 (98 61) do: no fold of letters may make one the other.
+TEST_F(CheckRecipientsTest, DomainsAreComparedByCharactersAndWithoutAFinalDot) {
+  Rules("confirm_outside_recipients=\"1\" bcc_guard=\"1\" bcc_guard_count=\"2\"",
+        {"帰.example", "*.帰.example", "ok.example"});
+  EXPECT_EQ(Check(Utf8ToAnsi("a@帰.EXAMPLE, b@x.帰.example, c@ok.example.")), 0);
+  EXPECT_TRUE(prompt.seen.empty());
+  for (const char* outside : {"a@蟻.example", "a@x.蟻.example", "a@ok..example", "a@x..帰.example"}) {
+    SCOPED_TRACE(outside);
+    EXPECT_EQ(Check(Utf8ToAnsi(outside), "", "", {false}), -1);
+  }
+  EXPECT_EQ(Check(Utf8ToAnsi("t@連合.jp, t@和合.jp"), "", "", {true, false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 2u);
+  EXPECT_NE(prompt.seen[0].text.find("連合.jp（1件）"), std::string::npos);
+  EXPECT_NE(prompt.seen[0].text.find("和合.jp（1件）"), std::string::npos);
+  EXPECT_NE(prompt.seen[1].text.find("社外のアドレスが 2 件"), std::string::npos);
+}
+
+// An entry read whole: a comment before or inside its text is no part of it.
+TEST_F(CheckRecipientsTest, AnInternalDomainWithACommentIsReadWhole) {
+  Rules("confirm_outside_recipients=\"1\"",
+        {"<!-- HQ -->example.co.jp", "\n  <!-- branch --><?note x?>branch.<!-- - -->example", "<![CDATA[cd]]>.example"});
+  EXPECT_EQ(Check("a@example.co.jp, b@branch.example, c@cd.example"), 0);
+  EXPECT_TRUE(prompt.seen.empty());
+  EXPECT_EQ(Check("a@HQ", "", "", {false}), -1);
 }
 
 TEST_F(CheckRecipientsTest, NarrowedToSeveralOutsideDomains) {

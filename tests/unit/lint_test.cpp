@@ -104,6 +104,11 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
       {"internal-domain-wildcard", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a.*.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
       {"internal-domain-wildcard", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>*a.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
       {"duplicate-internal-domain", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>*.a.example</internal_domain><internal_domain>b.example</internal_domain><internal_domain>*.A.Example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[3]"},
+      {"duplicate-internal-domain", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a.example.</internal_domain><internal_domain>A.example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[2]"},
+      {"internal-domain-empty-label", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a..example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-empty-label", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>*..example</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
+      {"internal-domain-skipped", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>a.example</internal_domain><internal_domain><!-- HQ -->example.co.jp</internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[2]"},
+      {"internal-domain-skipped", "<config_of_recipient_check bcc_guard_count=\"10\"><internal_domain>\n  <!-- HQ -->example.co.jp<?note?></internal_domain></config_of_recipient_check>", "/config_root/config_of_recipient_check[1]/internal_domain[1]"},
       {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"0\"/>", "/config_root/config_of_recipient_check[1]"},
       {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"1000\"/>", "/config_root/config_of_recipient_check[1]"},
       {"bcc-guard-count", "<config_of_recipient_check bcc_guard_count=\"ten\"/>", "/config_root/config_of_recipient_check[1]"},
@@ -133,6 +138,18 @@ TEST_F(LintTest, FindsEachProblemAtItsPlace) {
     EXPECT_NE(findings[0].place.find(c.place), std::string::npos) << findings[0].place;
     if (c.signatureFile) std::filesystem::remove(extra);
   }
+}
+
+// Shift_JIS entries are looked at by characters: 機 (8B 40) holds no '@',
+// and 帰 (8B 41) and 蟻 (8B 61) are two entries, not one spelled twice.
+TEST_F(LintTest, DoubleByteEntriesAreSoundAndDistinct) {
+  folder.WriteSettings("<config_group_of_sign>" + std::string(kSales) +
+                       "</config_group_of_sign><config_of_recipient_check bcc_guard_count=\"10\">"
+                       "<internal_domain>機械.jp</internal_domain><internal_domain>帰.example</internal_domain>"
+                       "<internal_domain>蟻.example</internal_domain><internal_domain>*.帰.example</internal_domain>"
+                       "<internal_domain>*.蟻.example</internal_domain></config_of_recipient_check>");
+  const std::vector<LintFinding> findings = Run();
+  EXPECT_TRUE(findings.empty()) << RenderLintText(findings);
 }
 
 // A display name that the 8-byte prefix cuts inside a double-byte character

@@ -885,13 +885,13 @@ TEST_F(SettingsFileTest, TheRecipientElementIsWrittenBackAsReadButForWhatTheUser
       "confirm_outside_recipients=\"1\">";
   const std::string content =
       "<note>kept &amp; here</note><internal_domain>Example.co.jp</internal_domain><!--c-->"
-      "<internal_domain>*.sub.example<x/></internal_domain>";
+      "<internal_domain>*.sub.example<x/></internal_domain><internal_domain><!-- HQ -->hq.<?p?>example</internal_domain>";
   const std::string file = head + open + content + "</config_of_recipient_check></config_root>";
   WriteBytes(SettingsPath(), file);
   store->LoadSettings(lists, listsSession);
   EXPECT_EQ(lists.recipients.switches, (RecipientSwitches{true, false, false, 10})) << "only \"1\" is on";
   EXPECT_EQ(RootTexts(lists.recipients.internalDomains),
-            (std::vector<std::string>{"Example.co.jp", "*.sub.example"}));
+            (std::vector<std::string>{"Example.co.jp", "*.sub.example", "hq.example"}));
   EXPECT_FALSE(listsSession.keepOldFile) << "nothing of the element is lost on a save";
   EXPECT_EQ(SavesInARow(*store, SettingsPath(), 2), (std::vector<std::string>{file, file}));
 
@@ -920,6 +920,7 @@ TEST_F(SettingsFileTest, TheRecipientElementIsWrittenBackAsReadButForWhatTheUser
          r.internalDomains.AddRoot("new.example", 3);
        },
        open + "<note>kept &amp; here</note><internal_domain>*.sub.example<x/></internal_domain>"
+              "<internal_domain><!-- HQ -->hq.<?p?>example</internal_domain>"
               "<internal_domain>new.example</internal_domain><!--c-->"},
       {"every domain deleted", [](RecipientCheckSettings& r) { r.internalDomains.Clear(); },
        open + "<note>kept &amp; here</note><!--c-->"},

@@ -53,6 +53,23 @@ TEST_F(SettingsTreeTest, NodesKeepTheirIdentityAcrossEdits) {
   EXPECT_NE(d->Id(), a2Id);
 }
 
+TEST_F(SettingsTreeTest, ALongListFindsEveryNodeByItsIdAfterDeletesAndAClear) {
+  SettingsTree list;
+  std::vector<NodeId> ids;
+  for (int i = 0; i < 10000; ++i) ids.push_back(list.AddRoot("d" + std::to_string(i), kImageInternalDomain)->Id());
+  list.Select(list.Root(5000));
+  list.Delete(list.Find(ids[5000]));
+  list.Delete(list.Find(ids[0]));
+  EXPECT_EQ(list.RootCount(), 9998u);
+  EXPECT_EQ(list.Selected(), nullptr);
+  EXPECT_EQ(list.Find(ids[5000]), nullptr);
+  EXPECT_EQ(list.Find(ids[4999])->Text(), "d4999");
+  EXPECT_EQ(list.Find(ids[5001]), list.Root(4999));
+  EXPECT_TRUE(list.Contains(list.Root(9997)));
+  list.Clear();
+  EXPECT_EQ(list.Find(ids[1]), nullptr);
+}
+
 TEST_F(SettingsTreeTest, DeleteDropsASelectionInsideTheDeletedNodes) {
   tree.Select(a2);
   tree.Delete(c);

@@ -316,6 +316,8 @@ TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngin
       {"text after a child, brackets and a character outside the plane",
        "<r><k><m>1</m>tail ]] > </k><k>\xF0\x9F\x98\x80</k></r>", true},
       {"a comment", "<r><!--c--><k>1</k></r>", false},
+      {"texts of a child divided by markup",
+       "<r><k><m><!--c-->a<?p d?>b<![CDATA[c]]><n>x</n>d</m> <m/><o>\n <!--c-->e</o></k></r>", false},
       {"a CDATA section", "<r><k><![CDATA[x]]></k></r>", false},
       {"an instruction", "<r><?p d?><k/></r>", false},
       {"an instruction before the root", "<?p d?><r><k/></r>", false},
@@ -359,6 +361,26 @@ TEST(XmlSelectionTest, ThePlainReaderReadsWhatTheEngineReadsOrLeavesItToTheEngin
       }
     }
   }
+}
+
+// A child element's own texts, read whole: the checks' selection and the
+// document that lint and the settings dialog load give the same.
+TEST_F(XmlTest, DirectTextSkipsCommentsInstructionsAndElements) {
+  const std::string path =
+      Write("d.xml", "<r><k><m><!-- HQ -->example.co.jp</m><m>\n  <!-- a -->b.<?p d?>ex<![CDATA[am]]>ple<n>x</n></m>"
+                     "<m>plain</m><m/><m><!--only--></m></k></r>");
+  const std::vector<std::u16string> expected = {u"example.co.jp", u"\n  b.example", u"plain", u"", u""};
+  const std::optional<Selection> selection = Select(path, {u"k"});
+  ASSERT_TRUE(selection);
+  ASSERT_EQ(selection->elements[0].size(), 1u);
+  std::vector<std::u16string> selected;
+  for (const NodePtr& m : selection->elements[0][0]->ChildElements(u"m")) selected.push_back(m->DirectText());
+  EXPECT_EQ(selected, expected);
+  auto doc = LoadFile(path);
+  ASSERT_TRUE(doc);
+  std::vector<std::u16string> loaded;
+  for (const NodePtr& m : doc->ElementsByTagName(u"m")) loaded.push_back(m->DirectText());
+  EXPECT_EQ(loaded, expected);
 }
 
 TEST_F(XmlTest, FindsElementsInDocumentOrderAndKeepsWhiteSpace) {
