@@ -512,48 +512,47 @@ void SettingsDialogView::SyncTree(SettingsPage page) {
   PageControls& c = Controls(page);
   const SettingsTree& tree = model_.Tree(page);
 
+  // A control told of each of thousands of items in turn lays itself out
+  // again for each one; it does so once when drawing resumes.
+  SendMessageW(c.tree, WM_SETREDRAW, FALSE, 0);
+
+  // An item goes with its parent's: only the highest of the gone ones is
+  // deleted, so that no handle is used after the control freed it.
   std::vector<HTREEITEM> gone;
-  std::vector<HTREEITEM> walk;
-  for (HTREEITEM item = TreeView_GetRoot(c.tree); item != nullptr; item = TreeView_GetNextSibling(c.tree, item)) {
-    walk.push_back(item);
-  }
-  while (!walk.empty()) {
-    HTREEITEM item = walk.back();
-    walk.pop_back();
-    if (tree.Find(ItemNode(c.tree, item)) == nullptr) {
-      gone.push_back(item);
+  for (auto it = c.items.begin(); it != c.items.end();) {
+    if (tree.Find(it->first) != nullptr) {
+      ++it;
       continue;
     }
-    for (HTREEITEM child = TreeView_GetChild(c.tree, item); child != nullptr;
-         child = TreeView_GetNextSibling(c.tree, child)) {
-      walk.push_back(child);
-    }
+    if (it->second.parent == 0 || tree.Find(it->second.parent) != nullptr) gone.push_back(it->second.item);
+    it = c.items.erase(it);
   }
   for (HTREEITEM item : gone) TreeView_DeleteItem(c.tree, item);
-  for (auto it = c.items.begin(); it != c.items.end();) {
-    it = tree.Find(it->first) == nullptr ? c.items.erase(it) : std::next(it);
-  }
 
   for (const TreeNode* node : tree.AllNodes()) {
     if (c.items.count(node->Id()) != 0) continue;
     std::wstring text = WideText(node->Text());
     TVINSERTSTRUCTW insert{};
-    insert.hParent = node->IsRoot() ? TVI_ROOT : c.items[node->Parent()->Id()];
+    const NodeId parent = node->IsRoot() ? 0 : node->Parent()->Id();
+    insert.hParent = parent == 0 ? TVI_ROOT : c.items[parent].item;
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
     insert.item.pszText = text.data();
     insert.item.iImage = node->ImageIndex();
     insert.item.iSelectedImage = node->ImageIndex();
     insert.item.lParam = static_cast<LPARAM>(node->Id());
-    c.items[node->Id()] = TreeView_InsertItem(c.tree, &insert);
+    c.items[node->Id()] = {TreeView_InsertItem(c.tree, &insert), parent};
   }
   for (const TreeNode* node : tree.AllNodes()) {
     if (!node->Expanded() || node->ChildCount() == 0) continue;
-    HTREEITEM item = c.items[node->Id()];
+    HTREEITEM item = c.items[node->Id()].item;
     if ((TreeView_GetItemState(c.tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) == 0) {
       TreeView_Expand(c.tree, item, TVE_EXPAND);
     }
   }
+
+  SendMessageW(c.tree, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(c.tree, nullptr, TRUE);
 }
 
 void SettingsDialogView::SyncAll() {
@@ -561,8 +560,8 @@ void SettingsDialogView::SyncAll() {
     SyncTree(page);
     const TreeNode* selected = model_.Tree(page).Selected();
     PageControls& c = Controls(page);
-    if (selected != nullptr && TreeView_GetSelection(c.tree) != c.items[selected->Id()]) {
-      TreeView_SelectItem(c.tree, c.items[selected->Id()]);
+    if (selected != nullptr && TreeView_GetSelection(c.tree) != c.items[selected->Id()].item) {
+      TreeView_SelectItem(c.tree, c.items[selected->Id()].item);
     }
   }
   SetText(previewText_, model_.Preview());

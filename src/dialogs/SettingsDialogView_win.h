@@ -40,7 +40,14 @@ class SettingsDialogView : public ui::Form {
     HWND addChildNode = nullptr;  // AddChild's
     HWND skipQuote = nullptr;     // the scope check boxes, on the keyword pages
     HWND skipSign = nullptr;
-    std::map<NodeId, HTREEITEM> items;
+    // Each node shown, with its item and its parent's node (0 for a root):
+    // the view finds what went without asking the control about each item,
+    // which some tree controls answer by searching all their items.
+    struct ShownItem {
+      HTREEITEM item = nullptr;
+      NodeId parent = 0;
+    };
+    std::map<NodeId, ShownItem> items;
   };
 
   void FormCreate();
