@@ -65,6 +65,11 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(0, end);
 }
 
+bool IsAsciiAtomCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
+
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
@@ -153,8 +158,7 @@ class EntryReader {
              !(inAddress && IsWideSeparator(text_.substr(pos_, 2)));
     }
     if (c >= 0x80) return !IsLeadByte(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("!#$%&'*+-/=?^_`{|}~").find(static_cast<char>(c)) != std::string_view::npos;
+    return IsAsciiAtomCharacter(Byte());
   }
 
   // From a '"' to after its closing quote; false when there is none.
@@ -326,9 +330,8 @@ void ScanAddresses(std::string_view value, RecipientHeader header, std::vector<R
       EntryReader name(value.substr(entryStart, i - entryStart));
       if (name.Phrase() && name.AtEnd()) entryStart = i + 1;
       else nameSoFar = false;
-    } else if (!IsBlank(c) && c != '.' && (length == 1 && static_cast<unsigned char>(c) < 0x80)) {
-      nameSoFar = nameSoFar && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos);
+    } else if (length == 1 && static_cast<unsigned char>(c) < 0x80 && !IsBlank(c) && c != '.') {
+      nameSoFar = nameSoFar && IsAsciiAtomCharacter(c);
     }
     i += length;
   }
