@@ -160,6 +160,21 @@ def main():
     for name, data in domains.items():
         write("recipient_domains", name, data)
 
+    # Recipient reading: each byte picks a piece of fuzz/recipient_reading.cpp
+    # (0 a@evil.example, 1 b@ok.example, 17 ",", 19 " ", 21 "，", 22 "、",
+    # 24 '"', 26 "(", 28 "<", 29 ">", 38 a lead byte alone, ...); 41 goes on
+    # to the next header.
+    reading = {
+        "separators": [0, 19, 1, 17, 0, 21, 1, 17, 0, 22, 1, 17, 0, 38, 17, 1, 41, 28, 0, 38, 29, 17, 1],
+        "broken": [0, 32, 1, 17, 24, 39, 19, 28, 0, 29, 17, 2, 41, 26, 0, 17, 1, 41, 26, 26, 26, 0, 17, 1],
+        "angles": [39, 19, 28, 0, 17, 1, 17, 28, 0, 29, 19, 28, 1, 29, 41, 28, 24, 29, 24, 13, 29, 17, 0, 17, 1],
+        "quoted-and-literals": [7, 17, 7, 17, 8, 17, 9, 17, 10, 17, 11, 17, 12, 41, 40, 22, 39, 19, 28, 1, 29, 41,
+                                39, 20, 9, 17, 1, 18],
+        "double-byte": [5, 17, 6, 17, 15, 17, 16, 17, 34, 35, 36, 37, 19, 28, 2, 29],
+    }
+    for name, picks in reading.items():
+        write("recipient_reading", name, bytes(picks))
+
     # Settings files: the checks' reading, the dialog's lists, the round trip.
     for name, data in xml_files.items():
         write("settings_load", name, data)

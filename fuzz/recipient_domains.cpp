@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checker.CollectRecipientDomains(headers[0].c_str(), headers[1].c_str(), headers[2].c_str());
   PW_FUZZ_CHECK(checker.RecipientDomains().Items() == first);
 
-  // The same scan gives the addresses: none empty, each domain what follows
-  // its last at sign.
+  // The addresses: none empty; a readable one with an at sign ends in it and
+  // its domain, an unreadable one has no domain.
   for (const pw::RecipientAddress& a : pw::ParseRecipients(headers[0].c_str(), headers[1].c_str(), headers[2].c_str()).addresses) {
     PW_FUZZ_CHECK(!a.address.empty());
-    const std::size_t at = a.address.rfind('@');
-    PW_FUZZ_CHECK(a.hasAtSign == (at != std::string::npos));
-    PW_FUZZ_CHECK(a.domain == (a.hasAtSign ? a.address.substr(at + 1) : std::string()));
+    if (a.unreadable) PW_FUZZ_CHECK(!a.hasAtSign && a.domain.empty());
+    if (a.hasAtSign) PW_FUZZ_CHECK(a.address.ends_with("@" + a.domain));
+    else PW_FUZZ_CHECK(a.domain.empty());
   }
   return 0;
 }

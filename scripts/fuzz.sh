@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(divide_source recipient_domains settings_load signature_file outgoing_run settings_roundtrip)
+targets=(divide_source recipient_domains recipient_reading settings_load signature_file outgoing_run settings_roundtrip)
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS   (targets: ${targets[*]})" >&2
   exit 2

@@ -29,21 +29,33 @@ checks::RecipientFindings Checker::FindRecipients(checks::NamesDetail detail) {
   // A long To line holds thousands of addresses: each finds its group by its
   // folded domain at once, not by folding every group met so far.
   std::unordered_map<std::string, std::size_t> groupOfDomain;
+  // Unreadable entries have no domain: they make one group of their own.
+  std::optional<std::size_t> unreadableGroup;
   for (const RecipientAddress& recipient : recipientAddresses_) {
     checks::RecipientFinding& found = findings.recipients.emplace_back();
     found.recipient = recipient;
-    // An address without '@' has no domain to vouch for it.
-    if (recipient.hasAtSign) {
+    // An address without '@', an unreadable entry or a domain literal has no
+    // domain name to vouch for it.
+    if (recipient.MayBeInternal()) {
       const auto [answer, isNew] = answers.try_emplace(recipient.domain);
       if (isNew) answer->second = index->Match(recipient.domain);
       found.internalEntry = answer->second;
     }
     if (!found.Outside()) continue;
 
-    const auto [group, isNew] =
-        groupOfDomain.try_emplace(checks::FoldedDomain(recipient.domain), findings.outsideDomains.size());
-    if (isNew) findings.outsideDomains.push_back({recipient.domain, {}});
-    findings.outsideDomains[group->second].recipients.push_back(recipient);
+    std::size_t group = findings.outsideDomains.size();
+    if (recipient.unreadable) {
+      if (!unreadableGroup) {
+        unreadableGroup = group;
+        findings.outsideDomains.push_back({"", {}, true});
+      }
+      group = *unreadableGroup;
+    } else {
+      const auto [at, isNew] = groupOfDomain.try_emplace(checks::FoldedDomain(recipient.domain), group);
+      if (isNew) findings.outsideDomains.push_back({recipient.domain, {}});
+      group = at->second;
+    }
+    findings.outsideDomains[group].recipients.push_back(recipient);
     if (recipient.header != RecipientHeader::Bcc) outsideToCc.insert(checks::FoldedDomain(recipient.address));
   }
   findings.outsideInToCc = outsideToCc.size();

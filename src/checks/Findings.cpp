@@ -60,7 +60,8 @@ PromptRequest OutsideConfirmation(const RecipientFindings& findings) {
   std::string text = Utf8ToAnsi("社外の宛先が含まれています。\r\n");
   for (const OutsideDomain& group : findings.outsideDomains) {
     text += "\r\n";
-    text += group.domain.empty() ? Utf8ToAnsi("（ドメインなし）") : group.domain;
+    if (group.unreadable) text += Utf8ToAnsi("（読み取れない宛先）");
+    else text += group.domain.empty() ? Utf8ToAnsi("（ドメインなし）") : group.domain;
     text += Utf8ToAnsi("（" + std::to_string(group.recipients.size()) + "件）\r\n");
     text += AddressLines(group);
   }

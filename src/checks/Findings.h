@@ -87,9 +87,11 @@ struct RecipientFinding {
 
 // The outside recipients of one domain (compared without letter case),
 // spelled as the first of them spells it; empty for addresses without '@'.
+// The unreadable entries make one group of their own, without a domain.
 struct OutsideDomain {
   std::string domain;
   std::vector<RecipientAddress> recipients;
+  bool unreadable = false;
 };
 
 // Whether the recipient findings carry the attached files' names only when

@@ -1,6 +1,7 @@
 #include "checks/RecipientDomains.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -51,88 +52,290 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string Trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
+// A blank at the end may be the second byte of a lead byte's character: the
+// end is found stepping by characters.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharLength(text, i);
+    if (!IsBlank(text[i])) end = i + length;
+    i += length;
+  }
+  return text.substr(0, end);
 }
 
-// One entry of a header value as the scan gathers it: the address inside
-// angle brackets, and the rest outside quotes and comments.
-struct Entry {
-  std::string bare;
-  std::string angle;
-  bool hasAngle = false;
+bool IsAsciiAtomCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
 
-  void Finish(RecipientHeader header, std::vector<RecipientAddress>& out) {
-    std::string address = Trimmed(hasAngle ? angle : bare);
-    if (!address.empty()) {
-      RecipientAddress& added = out.emplace_back();
-      added.header = header;
-      const std::size_t at = address.rfind('@');
-      added.hasAtSign = at != std::string::npos;
-      if (added.hasAtSign) added.domain = address.substr(at + 1);
-      added.address = std::move(address);
-    }
-    *this = Entry();
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// What Japanese users type between addresses: the ideographic space, the
+// ideographic comma and the full-width comma. A display name may hold them;
+// an address may not.
+bool IsWideSeparator(std::string_view character) {
+  return character == "\x81\x40" || character == "\x81\x41" || character == "\x81\x43";
+}
+
+// The domains as the signature check has always read them: quotes and
+// brackets mean nothing to it.
+void ScanDomains(const char* text, std::vector<std::string>& domains) {
+  const char* resume = text;
+  for (const char* p = text; *p != '\0'; p = NextChar(p)) {
+    if (*p != '@' || p < resume) continue;
+    const char* start = p + 1;
+    const char* end = start;
+    while (static_cast<unsigned char>(*end) >= 0x20 && *end != ',' && *end != '>') end = NextChar(end);
+    domains.emplace_back(start, end);
+    resume = end;
   }
+}
+
+// Reads one entry's text by its syntax. Positions step by characters of the
+// code page, so a trail byte is never taken for the ASCII character of the
+// same value ('@', '\\', '"').
+class EntryReader {
+ public:
+  explicit EntryReader(std::string_view text) : text_(text) {}
+
+  std::optional<RecipientAddress> Read() {
+    if (!SkipBlanksAndComments()) return std::nullopt;
+    const std::size_t start = pos_;
+    if (AddrSpec() && SkipBlanksAndComments() && AtEnd()) return Address();
+    pos_ = start;
+    Phrase();
+    if (!Take('<') || !SkipBlanksAndComments() || !AddrSpec()) return std::nullopt;
+    const std::size_t specEnd = end_;
+    if (!SkipBlanksAndComments() || !Take('>') || !SkipBlanksAndComments() || !AtEnd()) return std::nullopt;
+    end_ = specEnd;
+    return Address();
+  }
+
+  // Words, quoted strings, dots, blanks and comments, up to the first
+  // character a display name cannot hold; whether any word was read.
+  bool Phrase() {
+    bool word = false;
+    while (!AtEnd()) {
+      if (IsBlank(Byte())) {
+        ++pos_;
+      } else if (Byte() == '(') {
+        if (!SkipComment()) return word;
+      } else if (Byte() == '"') {
+        if (!SkipQuoted()) return word;
+        word = true;
+      } else if (Byte() == '.' || IsAtomCharacter(false)) {
+        pos_ += Length();
+        word = true;
+      } else {
+        break;
+      }
+    }
+    return word;
+  }
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  char Byte() const { return text_[pos_]; }
+  std::size_t Length() const { return CharLength(text_, pos_); }
+
+  bool Take(char c) {
+    if (AtEnd() || Byte() != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  // A character an atom may hold. Any well-formed character beyond ASCII
+  // counts, as Japanese names and domains hold them; a lead byte without a
+  // trail byte does not.
+  bool IsAtomCharacter(bool inAddress) const {
+    const unsigned char c = static_cast<unsigned char>(Byte());
+    if (Length() == 2) {
+      return IsTrailByte(static_cast<unsigned char>(text_[pos_ + 1])) &&
+             !(inAddress && IsWideSeparator(text_.substr(pos_, 2)));
+    }
+    if (c >= 0x80) return !IsLeadByte(c);
+    return IsAsciiAtomCharacter(Byte());
+  }
+
+  // From a '"' to after its closing quote; false when there is none.
+  bool SkipQuoted() {
+    ++pos_;
+    while (!AtEnd()) {
+      const char c = Byte();
+      pos_ += Length();
+      if (c == '"') return true;
+      if (c == '\\') {
+        if (AtEnd()) return false;
+        pos_ += Length();
+      }
+    }
+    return false;
+  }
+
+  // From a '(' to after the ')' that closes it; false when there is none.
+  bool SkipComment() {
+    int depth = 0;
+    while (!AtEnd()) {
+      const char c = Byte();
+      pos_ += Length();
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) return true;
+      if (c == '\\') {
+        if (AtEnd()) return false;
+        pos_ += Length();
+      }
+    }
+    return false;
+  }
+
+  bool SkipBlanksAndComments() {
+    while (!AtEnd()) {
+      if (IsBlank(Byte())) {
+        ++pos_;
+      } else if (Byte() == '(') {
+        if (!SkipComment()) return false;
+      } else {
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Atom characters and dots; whether any came.
+  bool DottedAtoms() {
+    const std::size_t start = pos_;
+    while (!AtEnd() && (Byte() == '.' || IsAtomCharacter(true))) pos_ += Length();
+    return pos_ > start;
+  }
+
+  // A local part, then "@" and a domain, or the local part alone. The local
+  // part takes dots anywhere, as some mobile carriers' addresses have them;
+  // the domain's labels may not be empty, though one final dot may end it.
+  bool AddrSpec() {
+    start_ = pos_;
+    at_ = std::string_view::npos;
+    if (!AtEnd() && Byte() == '"') {
+      if (!SkipQuoted()) return false;
+    } else if (!DottedAtoms()) {
+      return false;
+    }
+    if (Take('@')) {
+      at_ = pos_ - 1;
+      if (!AtEnd() && Byte() == '[') {
+        if (!DomainLiteral()) return false;
+      } else if (!DottedAtoms() || !LabelsNamed(text_.substr(at_ + 1, pos_ - at_ - 1))) {
+        return false;
+      }
+    }
+    end_ = pos_;
+    return true;
+  }
+
+  bool DomainLiteral() {
+    ++pos_;
+    while (!AtEnd()) {
+      const char c = Byte();
+      pos_ += Length();
+      if (c == ']') return true;
+      // Quotes and comments would read differently outside the brackets.
+      if (c == '[' || c == '\\' || c == '"' || c == '(' || c == ')' || IsBlank(c)) return false;
+    }
+    return false;
+  }
+
+  static bool LabelsNamed(std::string_view domain) {
+    if (domain.ends_with('.')) domain.remove_suffix(1);
+    if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
+    return domain.find("..") == std::string_view::npos;
+  }
+
+  RecipientAddress Address() const {
+    RecipientAddress address;
+    address.address = text_.substr(start_, end_ - start_);
+    address.hasAtSign = at_ != std::string_view::npos;
+    if (address.hasAtSign) address.domain = text_.substr(at_ + 1, end_ - at_ - 1);
+    return address;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  // The address last read: where it begins, its '@' and its end.
+  std::size_t start_ = 0;
+  std::size_t at_ = std::string_view::npos;
+  std::size_t end_ = 0;
 };
 
-void ScanValue(const char* text, RecipientHeader header, Recipients& out) {
-  // The domain scan knows nothing of quotes: an at sign anywhere begins a
-  // domain, and the domain's end is where the next one may begin.
-  const char* domainsResume = text;
+void AddEntry(std::string_view text, bool unclosed, RecipientHeader header, std::vector<RecipientAddress>& out) {
+  const std::string_view trimmed = Trimmed(text);
+  if (trimmed.empty()) return;
+  std::optional<RecipientAddress> address;
+  if (!unclosed) address = EntryReader(trimmed).Read();
+  if (!address) {
+    address.emplace();
+    address->address = trimmed;
+    address->unreadable = true;
+  }
+  address->header = header;
+  out.push_back(std::move(*address));
+}
+
+// Cuts a value into entries at the commas and semicolons that stand outside
+// quotes, comments, angle brackets and domain literals, then reads each.
+void ScanAddresses(std::string_view value, RecipientHeader header, std::vector<RecipientAddress>& out) {
   bool quoted = false;
   int commentDepth = 0;
   bool inAngle = false;
+  bool inLiteral = false;
   bool escaped = false;
-  Entry entry;
-  for (const char* p = text; *p != '\0';) {
-    const char* next = NextChar(p);
-    const std::string_view character(p, static_cast<std::size_t>(next - p));
-    if (*p == '@' && p >= domainsResume) {
-      const char* start = p + 1;
-      const char* end = start;
-      while (static_cast<unsigned char>(*end) >= 0x20 && *end != ',' && *end != '>') end = NextChar(end);
-      out.domains.emplace_back(start, end);
-      domainsResume = end;
-    }
+  std::size_t entryStart = 0;
+  // Whether the entry so far could be a group's name ("Team:"): only words,
+  // quoted strings, dots, blanks and comments. Kept as the scan goes, so a
+  // value of many colons is read once.
+  bool nameSoFar = true;
+  for (std::size_t i = 0; i < value.size();) {
+    const std::size_t length = CharLength(value, i);
+    const char c = value[i];
     if (escaped) {
       escaped = false;
     } else if (quoted) {
-      if (*p == '\\') escaped = true;
-      if (*p == '"') quoted = false;
+      if (c == '\\') escaped = true;
+      if (c == '"') quoted = false;
     } else if (commentDepth > 0) {
-      if (*p == '\\') escaped = true;
-      if (*p == '(') ++commentDepth;
-      if (*p == ')') --commentDepth;
-    } else if (inAngle) {
-      if (*p == '>') {
-        inAngle = false;
-      } else {
-        entry.angle += character;
-      }
-    } else if (*p == '"') {
+      if (c == '\\') escaped = true;
+      if (c == '(') ++commentDepth;
+      if (c == ')') --commentDepth;
+    } else if (inLiteral) {
+      if (c == ']') inLiteral = false;
+    } else if (c == '"') {
       quoted = true;
-    } else if (*p == '(') {
+    } else if (c == '(') {
       commentDepth = 1;
-    } else if (*p == '<') {
+    } else if (c == '[') {
+      inLiteral = true;
+      nameSoFar = false;
+    } else if (inAngle) {
+      if (c == '>') inAngle = false;
+    } else if (c == '<') {
       inAngle = true;
-      entry.hasAngle = true;
-      entry.angle.clear();
-    } else if (*p == ',' || *p == ';') {
-      entry.Finish(header, out.addresses);
-    } else if (*p == ':') {
-      // A group's name ("undisclosed-recipients:;") is no address.
-      entry = Entry();
-    } else {
-      entry.bare += character;
+      nameSoFar = false;
+    } else if (c == ',' || c == ';') {
+      AddEntry(value.substr(entryStart, i - entryStart), false, header, out);
+      entryStart = i + 1;
+      nameSoFar = true;
+    } else if (c == ':' && nameSoFar) {
+      EntryReader name(value.substr(entryStart, i - entryStart));
+      if (name.Phrase() && name.AtEnd()) entryStart = i + 1;
+      else nameSoFar = false;
+    } else if (length == 1 && static_cast<unsigned char>(c) < 0x80 && !IsBlank(c) && c != '.') {
+      nameSoFar = nameSoFar && IsAsciiAtomCharacter(c);
     }
-    p = next;
+    i += length;
   }
-  entry.Finish(header, out.addresses);
+  AddEntry(value.substr(entryStart), quoted || commentDepth > 0 || inAngle || inLiteral, header, out);
 }
 
 }  // namespace
@@ -142,7 +345,9 @@ Recipients ParseRecipients(const char* to, const char* cc, const char* bcc) {
   const std::pair<const char*, RecipientHeader> values[] = {
       {to, RecipientHeader::To}, {cc, RecipientHeader::Cc}, {bcc, RecipientHeader::Bcc}};
   for (const auto& [text, header] : values) {
-    if (text != nullptr) ScanValue(text, header, recipients);
+    if (text == nullptr) continue;
+    ScanDomains(text, recipients.domains);
+    ScanAddresses(text, header, recipients.addresses);
   }
   return recipients;
 }

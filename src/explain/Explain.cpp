@@ -232,8 +232,12 @@ void TextRecipients(std::string& out, const Explanation& e) {
     if (r.internalEntry) {
       out += "internal (internal domain #" + std::to_string(*r.internalEntry + 1) + " \"" +
              Shown(rules.internalDomains[*r.internalEntry]) + "\")\n";
+    } else if (r.recipient.unreadable) {
+      out += "outside (unreadable: not exactly one address)\n";
     } else if (!r.recipient.hasAtSign) {
       out += "outside (no domain)\n";
+    } else if (!r.recipient.MayBeInternal()) {
+      out += "outside (a domain literal, which no internal domain covers)\n";
     } else {
       out += "outside (no internal domain covers \"" + Shown(r.recipient.domain) + "\")\n";
     }
@@ -241,7 +245,10 @@ void TextRecipients(std::string& out, const Explanation& e) {
   out += "  outside domains:";
   if (f.outsideDomains.empty()) out += " (none)";
   for (const checks::OutsideDomain& d : f.outsideDomains) {
-    out += " " + (d.domain.empty() ? std::string("(no domain)") : "\"" + Shown(d.domain) + "\"") + " (" +
+    const std::string name = d.unreadable      ? std::string("(unreadable)")
+                             : d.domain.empty() ? std::string("(no domain)")
+                                                : "\"" + Shown(d.domain) + "\"";
+    out += " " + name + " (" +
            std::to_string(d.recipients.size()) + ")";
   }
   out += "\n  outside addresses in To and Cc: " + std::to_string(f.outsideInToCc) + " (the Bcc guard warns from " +
@@ -265,7 +272,8 @@ void JsonRecipients(JsonWriter& json, const Explanation& e) {
   json.Key("recipients").BeginArray();
   for (const checks::RecipientFinding& r : f.recipients) {
     json.BeginObject().Key("header").String(HeaderName(r.recipient.header))
-        .Key("address").String(Utf8(r.recipient.address)).Key("domain");
+        .Key("address").String(Utf8(r.recipient.address)).Key("unreadable").Bool(r.recipient.unreadable)
+        .Key("domain");
     if (r.recipient.hasAtSign) json.String(Utf8(r.recipient.domain));
     else json.Null();
     json.Key("outside").Bool(r.Outside()).Key("internal_entry");
@@ -279,7 +287,7 @@ void JsonRecipients(JsonWriter& json, const Explanation& e) {
   }
   json.EndArray().Key("outside_domains").BeginArray();
   for (const checks::OutsideDomain& d : f.outsideDomains) {
-    json.BeginObject().Key("domain");
+    json.BeginObject().Key("unreadable").Bool(d.unreadable).Key("domain");
     if (d.domain.empty()) json.Null();
     else json.String(Utf8(d.domain));
     json.Key("addresses").BeginArray();

@@ -36,9 +36,102 @@ class CheckRecipientsTest : public ::testing::Test {
     return checker.CheckRecipients();
   }
 
+  // The outside recipients as the findings show them, "header: text", for a
+  // To value written in UTF-8 where '\x01' stands for a lead byte 0x83 that
+  // has no trail byte of its own.
+  std::vector<std::string> Outside(const std::string& toUtf8) {
+    SettingsStore store(folder.Path().c_str(), "mb/");
+    Checker checker(store, prompt.Callable());
+    checker.SetSource(PlainMessage("本文"));
+    checker.CollectRecipientDomains(Ansi(toUtf8).c_str(), "", "");
+    std::vector<std::string> outside;
+    for (const checks::RecipientFinding& found : checker.FindRecipients().recipients) {
+      if (found.Outside()) outside.push_back(std::string(HeaderName(found.recipient.header)) + ": " + found.recipient.address);
+    }
+    return outside;
+  }
+
+  static std::string Ansi(const std::string& utf8) {
+    std::string ansi = Utf8ToAnsi(utf8);
+    std::replace(ansi.begin(), ansi.end(), '\x01', '\x83');
+    return ansi;
+  }
+
   test::TempDataFolder folder;
   test::ScriptedPrompt prompt;
 };
+
+struct HostileCase {
+  const char* name;
+  const char* to;
+  std::vector<std::string> internal;
+  std::vector<std::string> outside;  // as shown, "To: text"
+};
+
+// Whatever the reading cannot take apart exactly stays whole and outside;
+// no outside address passes as internal, none vanishes.
+const HostileCase kHostileCases[] = {
+    // 機 is 8B 40: its trail byte is an at sign.
+    {"domain cut at a trail byte 0x40", "tanaka@機械.jp", {"械.jp"}, {"To: tanaka@機械.jp"}},
+    {"blank between addresses", "a@evil.example b@ok.example", {"ok.example"}, {"To: a@evil.example b@ok.example"}},
+    {"full-width comma", "a@evil.example，b@ok.example", {"ok.example"}, {"To: a@evil.example，b@ok.example"}},
+    {"ideographic comma", "a@evil.example、b@ok.example", {"ok.example"}, {"To: a@evil.example、b@ok.example"}},
+    {"lead byte takes the comma after it", "a@evil.example\x01, b@ok.example", {"ok.example"},
+     {"To: a@evil.example\x01, b@ok.example"}},
+    {"lead byte takes the closing angle bracket", "<a@evil.example\x01>, b@ok.example", {"ok.example"},
+     {"To: <a@evil.example\x01>, b@ok.example"}},
+    {"two at signs", "a@evil.example@ok.example", {"ok.example"}, {"To: a@evil.example@ok.example"}},
+    {"unclosed quote", "b@ok.example, \"Taro <a@evil.example>, c@evil2.example", {"ok.example"},
+     {"To: \"Taro <a@evil.example>, c@evil2.example"}},
+    {"unclosed comment", "b@ok.example, (note a@evil.example, c@evil2.example", {"ok.example"},
+     {"To: (note a@evil.example, c@evil2.example"}},
+    {"nested unclosed comments", "(((a@evil.example, b@ok.example", {"ok.example"},
+     {"To: (((a@evil.example, b@ok.example"}},
+    {"unclosed angle bracket", "Taro <a@evil.example, b@ok.example", {"ok.example"},
+     {"To: Taro <a@evil.example, b@ok.example"}},
+    {"two angle addresses", "<a@evil.example> <b@ok.example>", {"ok.example"},
+     {"To: <a@evil.example> <b@ok.example>"}},
+    {"text after an angle address", "<b@ok.example> a@evil.example", {"ok.example"},
+     {"To: <b@ok.example> a@evil.example"}},
+    {"display name holding an address", "Taro a@evil.example <b@ok.example>", {"ok.example"},
+     {"To: Taro a@evil.example <b@ok.example>"}},
+    {"quoted angle bracket inside angle brackets", "<\">\"@evil.example>, c@evil2.example, d@ok.example", {"ok.example"},
+     {"To: \">\"@evil.example", "To: c@evil2.example"}},
+    {"quoted local part kept as written", "\"john.doe\"@evil.example, \"a@ok.example\"@evil.example", {"ok.example"},
+     {"To: \"john.doe\"@evil.example", "To: \"a@ok.example\"@evil.example"}},
+    {"domain literal", "x@[IPv6:2001:db8::1]", {"[IPv6:2001:db8::1]", "1]"}, {"To: x@[IPv6:2001:db8::1]"}},
+    {"empty labels", "x@a.., y@.a, z@", {"a..", ".a", "a"}, {"To: x@a..", "To: y@.a", "To: z@"}},
+    {"a group's name is no entry", "Team: a@evil.example, b@ok.example;", {"ok.example"}, {"To: a@evil.example"}},
+    {"a colon inside a domain literal starts no group", "Team: x@[IPv6:2001:db8::1], b@ok.example;", {"ok.example"},
+     {"To: x@[IPv6:2001:db8::1]"}},
+    {"display names may hold the separators", "山田、太郎 <b@ok.example>, \"x, y\" (a@evil) <c@ok.example>",
+     {"ok.example"}, {}},
+};
+
+TEST_F(CheckRecipientsTest, HostileRecipientsStayWholeAndOutside) {
+  for (const HostileCase& c : kHostileCases) {
+    SCOPED_TRACE(c.name);
+    Rules("confirm_outside_recipients=\"1\"", c.internal);
+    std::vector<std::string> expected;
+    for (const std::string& shown : c.outside) expected.push_back(Ansi(shown));
+    EXPECT_EQ(Outside(c.to), expected);
+  }
+}
+
+TEST_F(CheckRecipientsTest, UnreadableEntriesMakeOneGroupAndCountForTheBccGuard) {
+  Rules("confirm_outside_recipients=\"1\" bcc_guard=\"1\" bcc_guard_count=\"3\"", {"ok.example"});
+  EXPECT_EQ(Check("a@evil.example b@ok.example, tanaka", "c@x.example@ok.example", "", {true, false}), -1);
+  ASSERT_EQ(prompt.seen.size(), 2u);
+  EXPECT_EQ(prompt.seen[0].text,
+            "社外の宛先が含まれています。\r\n"
+            "\r\n（読み取れない宛先）（2件）\r\n    To: a@evil.example b@ok.example\r\n    Cc: c@x.example@ok.example\r\n"
+            "\r\n（ドメインなし）（1件）\r\n    To: tanaka\r\n"
+            "\r\nこのまま送信しますか？");
+  EXPECT_NE(prompt.seen[1].text.find("To と Cc に社外のアドレスが 3 件あります。"), std::string::npos);
+  // Quoted local parts are three addresses, not one domain's two.
+  EXPECT_EQ(Check("\"a.b\"@evil.example, \"c.d\"@evil.example", "\"e\"@evil.example", "", {true, false}), -1);
+  EXPECT_NE(prompt.seen[1].text.find("To と Cc に社外のアドレスが 3 件あります。"), std::string::npos);
+}
 
 TEST_F(CheckRecipientsTest, ListsOutsideRecipientsByDomainWithTheirHeaders) {
   Rules("confirm_outside_recipients=\"1\"", {"example.co.jp", "*.example.co.jp"});

@@ -169,6 +169,28 @@ TEST_F(ExplainTest, ASettingsFileOverTheSizeLimitIsNotReadAndExplainSaysSo) {
   EXPECT_NE(text.find("the settings file does not load (the file is larger than 64 MB"), std::string::npos) << text;
 }
 
+TEST_F(ExplainTest, UnreadableRecipientsAndDomainLiteralsAreMarkedAsOutside) {
+  folder.WriteSettings("<config_of_recipient_check confirm_outside_recipients=\"1\">"
+                       "<internal_domain>ok.example</internal_domain></config_of_recipient_check>");
+  const Explanation explained = Run(PlainMessage("本文"), "a@evil.example b@ok.example, x@[192.0.2.1], b@ok.example");
+  const std::string text = RenderText(explained);
+  EXPECT_NE(text.find("  To \"a@evil.example b@ok.example\": outside (unreadable: not exactly one address)\n"
+                      "  To \"x@[192.0.2.1]\": outside (a domain literal, which no internal domain covers)\n"
+                      "  To \"b@ok.example\": internal"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  outside domains: (unreadable) (1) \"[192.0.2.1]\" (1)\n"), std::string::npos) << text;
+  const std::string json = RenderJson(explained);
+  EXPECT_NE(json.find("{\"header\":\"To\",\"address\":\"a@evil.example b@ok.example\",\"unreadable\":true,"
+                      "\"domain\":null,\"outside\":true"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"unreadable\":true,\"domain\":null,\"addresses\":[{\"header\":\"To\","
+                      "\"address\":\"a@evil.example b@ok.example\"}]}"),
+            std::string::npos)
+      << json;
+}
+
 TEST(PlaceInBodyTest, CountsLinesOfTheBodyWhateverTheirBreaks) {
   struct Case {
     const char* name;

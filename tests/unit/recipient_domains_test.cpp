@@ -123,13 +123,42 @@ TEST(RecipientDomains, GivesEachAddressWithItsHeader) {
   }
 }
 
-TEST(RecipientDomains, AddressDomainIsAfterTheLastAtSign) {
-  const auto addresses = pw::ParseRecipients("\"x@y\" <user@Host.example>, plain", "", "").addresses;
-  ASSERT_EQ(addresses.size(), 2u);
-  EXPECT_EQ(addresses[0].domain, "Host.example");
-  EXPECT_TRUE(addresses[0].hasAtSign);
-  EXPECT_EQ(addresses[1].domain, "");
-  EXPECT_FALSE(addresses[1].hasAtSign);
+TEST(RecipientDomains, AddressDomainIsAfterItsAtSign) {
+  struct Row {
+    const char* value;
+    std::string address;
+    std::string domain;
+    bool hasAtSign;
+    bool unreadable;
+    bool mayBeInternal;
+  };
+  const Row rows[] = {
+      {"\"x@y\" <user@Host.example>", "user@Host.example", "Host.example", true, false, true},
+      {"plain", "plain", "", false, false, false},
+      // 0x8B 0x40 (機) ends in an at sign: the domain is the whole of 機械.jp.
+      {"tanaka@\x8B\x40\x8A\x42.jp", "tanaka@\x8B\x40\x8A\x42.jp", "\x8B\x40\x8A\x42.jp", true, false, true},
+      {"\"a@b\"@c.example", "\"a@b\"@c.example", "c.example", true, false, true},
+      {"x@ok.example.", "x@ok.example.", "ok.example.", true, false, true},
+      {"x@[192.0.2.1]", "x@[192.0.2.1]", "[192.0.2.1]", true, false, false},
+      {" a@b c@d ", "a@b c@d", "", false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    const auto addresses = pw::ParseRecipients(row.value, "", "").addresses;
+    ASSERT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(addresses[0].address, row.address);
+    EXPECT_EQ(addresses[0].domain, row.domain);
+    EXPECT_EQ(addresses[0].hasAtSign, row.hasAtSign);
+    EXPECT_EQ(addresses[0].unreadable, row.unreadable);
+    EXPECT_EQ(addresses[0].MayBeInternal(), row.mayBeInternal);
+  }
+}
+
+TEST(RecipientDomains, ColonAfterAnAddressStartsNoGroup) {
+  const auto addresses = pw::ParseRecipients("a@evil.example: b@ok.example:", "", "").addresses;
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_TRUE(addresses[0].unreadable);
+  EXPECT_EQ(addresses[0].address, "a@evil.example: b@ok.example:");
 }
 
 TEST(RecipientDomains, QuotesDoNotChangeTheSignatureChecksDomains) {
