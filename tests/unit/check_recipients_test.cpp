@@ -73,6 +73,7 @@ struct HostileCase {
 const HostileCase kHostileCases[] = {
     // 機 is 8B 40: its trail byte is an at sign.
     {"domain cut at a trail byte 0x40", "tanaka@機械.jp", {"械.jp"}, {"To: tanaka@機械.jp"}},
+    {"a trail byte 0x40 in the domain and in the entry", "tanaka@機械.jp", {"機械.jp"}, {}},
     {"blank between addresses", "a@evil.example b@ok.example", {"ok.example"}, {"To: a@evil.example b@ok.example"}},
     {"full-width comma", "a@evil.example，b@ok.example", {"ok.example"}, {"To: a@evil.example，b@ok.example"}},
     {"ideographic comma", "a@evil.example、b@ok.example", {"ok.example"}, {"To: a@evil.example、b@ok.example"}},
