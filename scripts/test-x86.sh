@@ -54,6 +54,7 @@ make_system() {  # HASH
   fi
   echo "$1" > "$partial/recipe.sha256"
   chmod 755 "$partial"
+  rm -rf "${cache:?}/$1"
   mv -T "$partial" "$cache/$1"
   echo "=== x86: system made in $((SECONDS - start)) s"
 }
@@ -99,6 +100,8 @@ while :; do
   fi
 done
 [ -z "$made" ] || prune_others "$hash"
+# Clones from before the system was kept outside them hold one of their own.
+rm -f "$tree/build/x86-vm"/{disk.img,vmlinuz,initrd.img,recipe.sha256}
 
 run=$tree/build/x86-vm/run
 rm -rf "$run"
