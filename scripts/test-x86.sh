@@ -20,8 +20,9 @@ recipe=$tree/scripts/x86-vm
 cache=${POSTWARDEN_X86_CACHE:-/var/cache/postwarden-x86-vm}
 bash scripts/setup.sh x86
 
+# Configured first: the system's Wine prefix is prepared with the build's
+# wine-run.sh, which the system does not wait for the build to be made.
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)"
 
 boot() {  # SYSTEM_DIR JOB SNAPSHOT(on|off)
   timeout "${POSTWARDEN_X86_TIMEOUT:-5400}" qemu-system-i386 \
@@ -102,6 +103,8 @@ done
 [ -z "$made" ] || prune_others "$hash"
 # Clones from before the system was kept outside them hold one of their own.
 rm -f "$tree/build/x86-vm"/{disk.img,vmlinuz,initrd.img,recipe.sha256}
+
+cmake --build --preset win32 -j "$(nproc)"
 
 run=$tree/build/x86-vm/run
 rm -rf "$run"
