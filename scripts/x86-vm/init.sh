@@ -37,6 +37,8 @@ sync
 # Read-only before power-off, so a kept disk (the prepare job's) is left
 # clean, with no journal to replay.
 umount "$share" 2>/dev/null
+# The kept disk holds nothing of the clone that made it, not even its path.
+rmdir -p "$share" 2>/dev/null
 mount -o remount,ro /
 echo o > /proc/sysrq-trigger
 sleep 60
