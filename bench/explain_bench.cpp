@@ -4,12 +4,9 @@
 // with N elements at the bottom.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "data_folder.h"
 #include "checks/Checker.h"
 #include "settings/SettingsStore.h"
 #include "explain/Explain.h"
@@ -17,24 +14,6 @@
 #include "platform/text.h"
 
 namespace {
-
-class DataFolder {
- public:
-  DataFolder(const std::string& name, const std::string& settings)
-      : path_(std::filesystem::temp_directory_path() /
-              ("postwarden-bench-" + std::to_string(getpid()) + "-" + name)) {
-    std::filesystem::create_directories(path_);
-    std::ofstream(path_ / "Postwarden.xml", std::ios::binary) << settings;
-  }
-  ~DataFolder() { std::filesystem::remove_all(path_); }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-
-  std::string Path() const { return path_.string() + "/"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 constexpr const char* kTo = "a@x.example";
 

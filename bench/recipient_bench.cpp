@@ -3,12 +3,9 @@
 // entries beside explain on the same file.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "data_folder.h"
 #include "checks/Checker.h"
 #include "explain/Explain.h"
 #include "explain/Lint.h"
@@ -16,24 +13,6 @@
 #include "settings/SettingsStore.h"
 
 namespace {
-
-class DataFolder {
- public:
-  DataFolder(const std::string& name, const std::string& settings)
-      : path_(std::filesystem::temp_directory_path() /
-              ("postwarden-bench-" + std::to_string(getpid()) + "-" + name)) {
-    std::filesystem::create_directories(path_);
-    std::ofstream(path_ / "Postwarden.xml", std::ios::binary) << settings;
-  }
-  ~DataFolder() { std::filesystem::remove_all(path_); }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-
-  std::string Path() const { return path_.string() + "/"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // N distinct entries, every other one a wildcard, none covering the
 // addresses below; the warning is on, so every address is looked up.
