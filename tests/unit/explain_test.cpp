@@ -161,7 +161,7 @@ TEST_F(ExplainTest, ASettingsFileWithATextBeyondTheLimitIsExplainedAsSendingRead
 TEST_F(ExplainTest, ASettingsFileOverTheSizeLimitIsNotReadAndExplainSaysSo) {
   folder.WriteSettings("<config_group_of_custmized><keyword_of_custmized>結婚<message_of_custmized>m"
                        "</message_of_custmized></keyword_of_custmized></config_group_of_custmized>");
-  std::filesystem::resize_file(test::FsPath(folder.Path() + "Postwarden.xml"), std::uintmax_t{1} << 30);
+  test::Lengthen(folder.Path() + "Postwarden.xml", std::uint64_t{1} << 30);
   EXPECT_TRUE(Send(PlainMessage("結婚"), "", "", "").empty());
   const Explanation explained = Run(PlainMessage("結婚"));
   EXPECT_FALSE(explained.feeling.settingsLoaded);

@@ -17,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "unit/settings_test_support.h"
 
 namespace pw::files {
 namespace {
@@ -199,7 +200,7 @@ TEST_F(FilesTest, ReadWholeFileRefusesAFileOverItsLimit) {
   EXPECT_THROW(ReadWholeFile(folder_ + "sixteen.bin", 15), FileTooLarge);
   EXPECT_FALSE(ReadWholeFileIfReadable(folder_ + "sixteen.bin", 15));
   Make("sparse.bin", "");
-  fs::resize_file(root_ / "sparse.bin", std::uintmax_t{1} << 30);
+  pw::test::Lengthen(folder_ + "sparse.bin", std::uint64_t{1} << 30);
   try {
     ReadWholeFile(folder_ + "sparse.bin", std::uint64_t{64} << 20);
     ADD_FAILURE() << "read";

@@ -258,7 +258,7 @@ TEST_F(LintTest, ATextBeyondTheLimitIsNamedWithTheLimit) {
 // A sparse gigabyte is refused by its size, before any of it is read.
 TEST_F(LintTest, AFileOverTheSizeLimitIsNamedWithTheLimit) {
   folder.WriteSettings("");
-  std::filesystem::resize_file(test::FsPath(folder.Path() + "Postwarden.xml"), std::uintmax_t{1} << 30);
+  test::Lengthen(folder.Path() + "Postwarden.xml", std::uint64_t{1} << 30);
   const std::vector<LintFinding> findings = Run();
   ASSERT_EQ(findings.size(), 1u) << RenderLintText(findings);
   EXPECT_EQ(findings[0].kind, "settings-too-large");

@@ -381,7 +381,7 @@ TEST_F(SettingsFileTest, AnUnparseableFileIsKeptBesideItOnceBeforeItIsReplaced) 
 // save keeps that file first, as it keeps any file it could not read.
 TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsNotReadAndSaysWhy) {
   WriteBytes(SettingsPath(), "<config_root/>");
-  std::filesystem::resize_file(test::FsPath(SettingsPath()), std::uintmax_t{1} << 30);
+  test::Lengthen(SettingsPath(), std::uint64_t{1} << 30);
   const SettingsLoadResult result = store->LoadSettings(lists, listsSession);
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_NE(result.errors[0].find("64 MB"), std::string::npos) << result.errors[0];

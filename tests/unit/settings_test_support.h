@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,10 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Makes the file `size` bytes long without writing the bytes added: a sparse
+// file where the file system has them.
+void Lengthen(const std::string& ansiPath, std::uint64_t size);
 
 inline void WriteBytes(const std::string& ansiPath, const std::string& bytes) {
   std::ofstream out(FsPath(ansiPath), std::ios::binary);
